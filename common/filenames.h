@@ -1,0 +1,13 @@
+#pragma once
+
+namespace grimstay {
+
+inline constexpr const char* kpathfile = "path.gs";
+inline constexpr const char* kplayersfile = "players.gs";
+inline constexpr const char* kobjectsfile = "objects.gs";
+inline constexpr const char* ksquelfile = "squel.gs";
+inline constexpr const char* kinstructfile = "instruct.gs";
+inline constexpr const char* kmapfiles[4] = {"map1.gs", "map2.gs", "map3.gs", "map4.gs"};
+inline constexpr const char* kdatadirname = "grimdir";
+
+}  // namespace grimstay

@@ -1,0 +1,12 @@
+#pragma once
+#include "door/session.h"
+
+namespace grimstay {
+
+// The goodbye screen, the save (unless save is false: the tables were never
+// loaded and must not overwrite the data files) and the return to the start
+// directory. Returns the program's exit status: 0, or 1 when the game could
+// not be saved.
+int farewell(Session& s, bool save);
+
+}  // namespace grimstay

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "door/session.h"
+
+namespace grimstay {
+
+// Thrown by waitkey after 100 seconds without a key; like a dropped line it
+// ends the visit through the farewell.
+struct IdleTimeout {};
+
+inline constexpr int kidleseconds = 100;
+
+// Prints text to the caller ("\n" goes out as CR LF).
+void say(Session& s, std::string_view text);
+// Prints printf-style formatted text.
+[[gnu::format(printf, 2, 3)]] void sayf(Session& s, const char* format, ...);
+
+// Returns once a key is waiting, without reading it; after 100 seconds
+// without one it throws IdleTimeout. It sleeps while it waits.
+void waitkey(Session& s);
+// Waits for a key (waitkey, then one key read with echo) and returns it.
+char waitforkey(Session& s);
+// waitkey, then a whole line read with echo, at most capacity characters.
+std::string waitforline(Session& s, std::size_t capacity);
+
+}  // namespace grimstay

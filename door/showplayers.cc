@@ -1,0 +1,51 @@
+#include <algorithm>
+
+#include "common/filenames.h"
+#include "door/prompts.h"
+#include "door/screens.h"
+
+namespace grimstay {
+
+Screen ranking(Session& s) {
+  const Colours& c = s.colour;
+  say(s, c.cls + c.lightred + "\n NO.>           PLAYER         KILLS     STATUS\n" + c.normal);
+  int most = 0;
+  for (const PLAYER& p : s.tables.player) most = std::max<int>(most, p.kills);
+  for (int kills = most; kills >= 0; --kills) {
+    for (int slot = 0; slot < kslotcount; ++slot) {
+      const PLAYER& p = s.tables.player[slot];
+      if (p.kills == kills && p.location != 0) {
+        sayf(s, " %2d  %20s      %4d   %8s\n", slot, textof(p.playername).c_str(), p.kills,
+             p.status != 0 ? "ALIVE" : "DEAD");
+      }
+    }
+  }
+  waitforkey(s);
+  return Screen::mainmenu;
+}
+
+Screen checkstatus(Session& s) {
+  say(s, s.colour.cls + "\n\n\n\n");
+  if (s.self().status == 1) {
+    say(s, "You are Alive!!!\n Press Enter to continue");
+  } else {
+    say(s, "You are dead!!!\n Press enter");
+  }
+  waitforkey(s);
+  return Screen::mainmenu;
+}
+
+Screen maps(Session& s) {
+  say(s, s.colour.cls + "\n\n\n\n\n" + "Which map do you want to see(1-4,5 to quit)?");
+  switch (waitforkey(s)) {
+    case '1': return showfile(s, kmapfiles[0]);
+    case '2': return showfile(s, kmapfiles[1]);
+    case '3': return showfile(s, kmapfiles[2]);
+    case '4':
+      say(s, "\n\n\n");
+      return showfile(s, kmapfiles[3]);
+    default: return Screen::mainmenu;
+  }
+}
+
+}  // namespace grimstay

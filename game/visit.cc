@@ -1,0 +1,43 @@
+#include "game/visit.h"
+
+#include "door/farewell.h"
+#include "door/prompts.h"
+#include "door/screens.h"
+#include "door/startup.h"
+#include "platform/signals.h"
+
+namespace grimstay {
+
+Screen show(Session& s, Screen screen) {
+  switch (screen) {
+    case Screen::title: return title(s);
+    case Screen::topkillers: return topkillers(s);
+    case Screen::mainmenu: return mainmenu(s);
+    case Screen::instructions: return instructions(s);
+    case Screen::maps: return maps(s);
+    case Screen::ranking: return ranking(s);
+    case Screen::checkstatus: return checkstatus(s);
+    case Screen::registration:
+    case Screen::squealmenu:
+    case Screen::enterhotel:
+    case Screen::hotel:
+    case Screen::farewell: break;
+  }
+  return Screen::farewell;
+}
+
+int runvisit(Session& s, const char* doorpath) {
+  if (auto status = startup(s, doorpath)) return *status;
+  // A hang-up during start-up ends the visit before anything was played, and
+  // without a save that could race the tables it has only just read.
+  if (hangupsignalled()) return 0;
+  Screen screen = Screen::title;
+  try {
+    while (screen != Screen::farewell) screen = show(s, screen);
+  } catch (const LineDropped&) {
+  } catch (const IdleTimeout&) {
+  }
+  return farewell(s, true);
+}
+
+}  // namespace grimstay

@@ -1,0 +1,17 @@
+#pragma once
+#include <ostream>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/random.h"
+
+namespace grimstay {
+
+// The operator's set-up program: asks once, then makes the data directory
+// grimdir below the working directory, writes path.gs naming it, moves the
+// five texts into it, writes a fresh objects.gs and players.gs there and
+// deletes its squel.gs. Returns the exit status.
+int initgs(Console& console, Clock& clock, Random& random, FileSystem& files, std::ostream& errors);
+
+}  // namespace grimstay

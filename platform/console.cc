@@ -1,0 +1,103 @@
+#include "platform/console.h"
+
+namespace grimstay {
+
+void Console::print(std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      send(text.substr(start, i - start));
+      send("\r\n");
+      start = i + 1;
+    }
+  }
+  send(text.substr(start));
+}
+
+void Console::printraw(std::string_view bytes) { send(bytes); }
+
+void Console::takeinput(std::string_view bytes) {
+  for (char c : bytes) {
+    if (lastwascr_ && (c == '\n' || c == '\0')) {
+      lastwascr_ = false;
+      continue;
+    }
+    lastwascr_ = c == '\r';
+    pending_.push_back(c == '\n' ? '\r' : c);
+  }
+}
+
+bool Console::fill(int timeout_ms) {
+  if (head_ > 0 && head_ == pending_.size()) {
+    pending_.clear();
+    head_ = 0;
+  }
+  std::string arrived;
+  bool alive = receive(arrived, timeout_ms);
+  takeinput(arrived);
+  if (head_ < pending_.size()) return true;
+  if (!alive) throw LineDropped{};
+  return false;
+}
+
+bool Console::kbhit() {
+  if (head_ < pending_.size()) return true;
+  flush();
+  return fill(0);
+}
+
+bool Console::waitinput(int timeout_ms) {
+  if (head_ < pending_.size()) return true;
+  flush();
+  return fill(timeout_ms);
+}
+
+char Console::readkey() {
+  while (head_ >= pending_.size()) {
+    flush();
+    fill(-1);
+  }
+  return pending_[head_++];
+}
+
+char Console::readkeyecho() {
+  char key = readkey();
+  if (key == '\r') {
+    send("\r\n");
+  } else if (static_cast<unsigned char>(key) >= 32 && key != 127) {
+    send(std::string_view(&key, 1));
+  }
+  return key;
+}
+
+std::string Console::readline(std::size_t capacity) {
+  std::string line;
+  for (;;) {
+    char key = readkey();
+    if (key == '\r') {
+      send("\r\n");
+      return line;
+    }
+    if (key == 8 || key == 127) {
+      if (!line.empty()) {
+        line.pop_back();
+        send("\b \b");
+      }
+      continue;
+    }
+    if (static_cast<unsigned char>(key) < 32 && key != '\t') continue;
+    if (line.size() < capacity) {
+      line.push_back(key);
+      send(std::string_view(&key, 1));
+    }
+  }
+}
+
+void Console::discardpending() {
+  pending_.clear();
+  head_ = 0;
+  std::string arrived;
+  while (receive(arrived, 0) && !arrived.empty()) arrived.clear();
+}
+
+}  // namespace grimstay

@@ -1,0 +1,86 @@
+#include "platform/posix_console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/signals.h"
+
+namespace grimstay {
+
+PosixConsole::PosixConsole(int infd, int outfd) : infd_(infd), outfd_(outfd) {
+  if (isatty(infd_) && tcgetattr(infd_, &saved_) == 0) {
+    termios raw = saved_;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    raw_ = tcsetattr(infd_, TCSAFLUSH, &raw) == 0;
+  }
+}
+
+PosixConsole::~PosixConsole() {
+  flush();
+  restoreterminal();
+}
+
+void PosixConsole::restoreterminal() {
+  if (raw_) {
+    tcsetattr(infd_, TCSAFLUSH, &saved_);
+    raw_ = false;
+  }
+}
+
+void PosixConsole::send(std::string_view bytes) {
+  if (dead_) return;
+  out_.append(bytes);
+  if (out_.size() >= 4096) flush();
+}
+
+void PosixConsole::flush() {
+  std::size_t done = 0;
+  while (!dead_ && done < out_.size()) {
+    ssize_t n = write(outfd_, out_.data() + done, out_.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{outfd_, POLLOUT, 0};
+      poll(&out, 1, 1000);
+    } else {
+      // EPIPE, EIO and the like: the caller is gone. Later output is dropped
+      // quietly and the next wait for input reports the lost line.
+      dead_ = true;
+    }
+  }
+  out_.clear();
+}
+
+bool PosixConsole::receive(std::string& into, int timeout_ms) {
+  if (dead_ || hangupsignalled()) return false;
+  pollfd fds[2] = {{infd_, POLLIN, 0}, {hangupsignalfd(), POLLIN, 0}};
+  nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  int ready = poll(fds, count, timeout_ms);
+  if (hangupsignalled()) return false;
+  if (ready < 0) return errno == EINTR;
+  if (ready == 0) return true;
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    char buffer[512];
+    ssize_t n = read(infd_, buffer, sizeof buffer);
+    if (n > 0) {
+      into.append(buffer, static_cast<std::size_t>(n));
+      return true;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    dead_ = true;
+    return false;
+  }
+  if (fds[0].revents & POLLNVAL) {
+    dead_ = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace grimstay

@@ -1,0 +1,38 @@
+#pragma once
+#include <termios.h>
+
+#include <string>
+
+#include "platform/console.h"
+
+namespace grimstay {
+
+// The caller's line on file descriptors: standard input and output, or a
+// socket. A terminal is switched to raw mode (no line discipline, no echo of
+// its own) and restored when the console goes away; a pipe or socket is left
+// as it is.
+class PosixConsole : public Console {
+ public:
+  PosixConsole(int infd, int outfd);
+  ~PosixConsole() override;
+  PosixConsole(const PosixConsole&) = delete;
+  PosixConsole& operator=(const PosixConsole&) = delete;
+
+  void flush() override;
+  // Puts the terminal back as it was (safe to call more than once).
+  void restoreterminal();
+
+ protected:
+  void send(std::string_view bytes) override;
+  bool receive(std::string& into, int timeout_ms) override;
+
+ private:
+  int infd_;
+  int outfd_;
+  bool raw_ = false;
+  bool dead_ = false;
+  termios saved_{};
+  std::string out_;
+};
+
+}  // namespace grimstay

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "door/dropfile.h"
+
+namespace grimstay {
+namespace {
+
+struct IntCase {
+  const char* text;
+  int expected;
+};
+
+class ToInt16 : public testing::TestWithParam<IntCase> {};
+
+TEST_P(ToInt16, ConvertsLikeTheDoorFile) { EXPECT_EQ(toint16(GetParam().text), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToInt16,
+                         testing::Values(IntCase{"254", 254}, IntCase{"  253", 253}, IntCase{"\t\v\f\r\n7", 7},
+                                         IntCase{"+12", 12}, IntCase{"-1", -1}, IntCase{"65535", -1},
+                                         IntCase{"65536", 0}, IntCase{"32768", -32768}, IntCase{"12abc", 12},
+                                         IntCase{"abc", 0}, IntCase{"", 0}, IntCase{"- 5", 0},
+                                         IntCase{"99999999999999999999", static_cast<std::int16_t>(0xffff & 0x7fffffff)}));
+
+std::string chain(const std::string& end, const std::string& alias, const std::string& sl, const std::string& ansi) {
+  std::string bytes;
+  for (int line = 1; line <= 21; ++line) {
+    std::string text = "x" + std::to_string(line);
+    if (line == 2) text = alias;
+    if (line == 11) text = sl;
+    if (line == 14) text = ansi;
+    bytes += text + end;
+  }
+  return bytes;
+}
+
+TEST(ParseChain, ReadsAliasLevelAndAnsiFromCrLfFile) {
+  DoorInfo info = parsechain(chain("\r\n", "Tester", "254", "1"));
+  EXPECT_STREQ(info.alias, "Tester");
+  EXPECT_EQ(info.sl, 254);
+  EXPECT_EQ(info.ansi, 1);
+}
+
+TEST(ParseChain, LfAndCrAloneEndLinesToo) {
+  for (const char* end : {"\n", "\r"}) {
+    DoorInfo info = parsechain(chain(end, "TESTER", "  253", "-1"));
+    EXPECT_STREQ(info.alias, "TESTER") << "line end " << int(end[0]);
+    EXPECT_EQ(info.sl, 253);
+    EXPECT_EQ(info.ansi, -1);
+  }
+}
+
+TEST(ParseChain, ShortFileGivesEmptyFields) {
+  DoorInfo info = parsechain("one\r\n");
+  EXPECT_STREQ(info.alias, "");
+  EXPECT_EQ(info.sl, 0);
+  EXPECT_EQ(info.ansi, 0);
+}
+
+TEST(ParseChain, AliasIsCutTo80Characters) {
+  DoorInfo info = parsechain(chain("\r\n", std::string(100, 'a'), "1", "1"));
+  EXPECT_EQ(std::string(info.alias), std::string(80, 'a'));
+}
+
+TEST(DropFileLine, CrAtTheLastByteEndsItsLineAndTheNextIsEmpty) {
+  std::string bytes = "a\r\n" + std::string(1020, 'b') + "\r";
+  ASSERT_EQ(bytes.size(), DOORBUFSIZE);
+  EXPECT_EQ(dropfileline(bytes, 2), std::string(1020, 'b'));
+  EXPECT_EQ(dropfileline(bytes, 3), "");
+}
+
+}  // namespace
+}  // namespace grimstay

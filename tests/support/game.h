@@ -1,0 +1,50 @@
+#pragma once
+#include <cstring>
+#include <sstream>
+
+#include "common/map.h"
+#include "door/session.h"
+#include "platform/files.h"
+#include "platform/random.h"
+#include "tests/support/scripted_console.h"
+
+namespace grimstay {
+
+// A session over small hand-made tables, for running one screen at a time:
+// a scripted caller, a fake clock, the real map, and no data files.
+struct TestGame {
+  explicit TestGame(bool ansi = false) {
+    buildmap(session.tables.rooms);
+    session.colour = colourslots(ansi);
+    session.today = clock.day;
+  }
+
+  // Puts a player into a slot: in play, alive, in the given room.
+  PLAYER& addplayer(int slot, const char* name, int room) {
+    PLAYER& p = session.tables.player[slot];
+    p = PLAYER{};
+    p.location = static_cast<std::int16_t>(room);
+    p.status = 1;
+    p.used = 1;
+    p.moves = 50;
+    p.day = static_cast<std::int16_t>(clock.day);
+    std::strncpy(p.playername, name, sizeof p.playername - 1);
+    return p;
+  }
+
+  // Makes the caller the player of a slot, standing where that player stands.
+  void playas(int slot) {
+    std::strncpy(session.door.alias, session.tables.player[slot].playername, sizeof session.door.alias - 1);
+    session.me = static_cast<std::int16_t>(slot);
+    session.here = session.tables.player[slot].location;
+  }
+
+  FakeClock clock;
+  ScriptedConsole console{clock};
+  Random random;
+  PosixFileSystem files;
+  std::ostringstream errors;
+  Session session{console, clock, random, files, errors};
+};
+
+}  // namespace grimstay
