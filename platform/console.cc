@@ -28,10 +28,9 @@ void Console::takeinput(std::string_view bytes) {
 }
 
 bool Console::fill(int timeout_ms) {
-  if (head_ > 0 && head_ == pending_.size()) {
-    pending_.clear();
-    head_ = 0;
-  }
+  // Only called once everything pending has been read.
+  pending_.clear();
+  head_ = 0;
   std::string arrived;
   bool alive = receive(arrived, timeout_ms);
   takeinput(arrived);
@@ -42,7 +41,6 @@ bool Console::fill(int timeout_ms) {
 
 bool Console::kbhit() {
   if (head_ < pending_.size()) return true;
-  flush();
   return fill(0);
 }
 
