@@ -1,8 +1,10 @@
 #pragma once
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
 #include "common/map.h"
+#include "door/dropfile.h"
 #include "door/session.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -28,13 +30,14 @@ struct TestGame {
     p.used = 1;
     p.moves = 50;
     p.day = static_cast<std::int16_t>(clock.day);
-    std::strncpy(p.playername, name, sizeof p.playername - 1);
+    std::memset(p.playername, 0, sizeof p.playername);
+    std::memcpy(p.playername, name, std::min(std::strlen(name), sizeof p.playername - 1));
     return p;
   }
 
   // Makes the caller the player of a slot, standing where that player stands.
   void playas(int slot) {
-    std::strncpy(session.door.alias, session.tables.player[slot].playername, sizeof session.door.alias - 1);
+    setalias(session.door, textof(session.tables.player[slot].playername));
     session.me = static_cast<std::int16_t>(slot);
     session.here = session.tables.player[slot].location;
   }

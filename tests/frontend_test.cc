@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/credits.h"
+#include "door/dropfile.h"
+#include "door/screens.h"
+#include "tests/support/game.h"
+
+namespace grimstay {
+namespace {
+
+const std::string esc = "\x1b";
+
+std::string crlf(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += "\r\n";
+    else out += c;
+  }
+  return out;
+}
+
+std::string credits(std::string_view line) { return std::string(line); }
+
+std::string titletext(const Colours& c, const std::string& alias) {
+  return crlf(c.cls + c.bold + "\n\n\n\nWelcome, " + alias + ", to" + c.blinkred + " GRIMSTAY!!!\n\n" + c.normal +
+              c.reverse + credits(creditline1) + "\n" + credits(creditline2) + "\n" + "\n\nVersion 1.4\n" +
+              c.normal + credits(creditline3) + "\n\n" + "\n\n" + c.lightblue + credits(creditline4) + "\n" +
+              c.normal + " Hit return to continue>>>>>>>>>");
+}
+
+std::string menutext(const Colours& c) {
+  const std::string fwd = esc + "[8C";
+  return crlf(c.cls + c.lightred + "\n\n             Main Menu\n" + fwd + c.lightgreen + "[1] Instructions\n" + fwd +
+              c.yellow + "[2] View hotel maps\n" + fwd + c.lightcyan + "[3] Register at the Hotel\n" + fwd +
+              c.lightmagenta + "[4] Player Ranking\n" + fwd + c.lightblue + "[5] Squealers\n" + fwd + c.lightgreen +
+              "[6] Check your Status\n" + fwd + c.blinkred + "[7] Enter GRIMSTAY\n" + fwd + c.normal + c.bold +
+              "[8] Return to BBS\n" + "Your Choice>>>" + c.normal);
+}
+
+class Screens : public testing::TestWithParam<bool> {};
+
+TEST_P(Screens, TitleIsExactAndLeadsToTheTopKillers) {
+  TestGame game(GetParam());
+  setalias(game.session.door, "Tester");
+  game.console.type("\r");
+  EXPECT_EQ(title(game.session), Screen::topkillers);
+  EXPECT_EQ(game.console.output(), titletext(game.session.colour, "Tester") + "\r\n");
+}
+
+TEST_P(Screens, MainMenuIsExactWithTheCursorForwardForEveryCaller) {
+  TestGame game(GetParam());
+  game.console.type("4");
+  EXPECT_EQ(mainmenu(game.session), Screen::ranking);
+  EXPECT_EQ(game.console.output(), menutext(game.session.colour) + "4");
+}
+
+TEST_P(Screens, ColourSlotsAreEscapeSequencesOrOneBlank) {
+  Colours c = colourslots(GetParam());
+  if (GetParam()) {
+    EXPECT_EQ(c.cls, esc + "[2J" + esc + "[H");
+    EXPECT_EQ(c.blinkred, esc + "[5;31m");
+    EXPECT_EQ(c.lightgreen, esc + "[1;32m");
+  } else {
+    for (const std::string* slot : {&c.cls, &c.bold, &c.normal, &c.blinkred, &c.lightred, &c.reverse, &c.lightblue,
+                                    &c.lightmagenta, &c.lightcyan, &c.yellow, &c.lightgreen}) {
+      EXPECT_EQ(*slot, " ");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AnsiAndPlain, Screens, testing::Bool());
+
+TEST(TopKillers, NobodyWithAKillGoesStraightToTheMenu) {
+  TestGame game(false);
+  game.addplayer(0, "Big Bomber", 5);
+  EXPECT_EQ(topkillers(game.session), Screen::mainmenu);
+  EXPECT_EQ(game.console.output(), crlf(" \n\n\n\n\n\n\n The Top KILLER(S) are:\n "));
+}
+
+TEST(TopKillers, ListsEveryPlayerTiedAtTheTopInSlotOrder) {
+  TestGame game(false);
+  game.addplayer(0, "Three", 5).kills = 3;
+  game.addplayer(1, "FiveA", 5).kills = 5;
+  game.addplayer(2, "FiveB", 5).kills = 5;
+  game.session.tables.player[2].status = 0;
+  game.console.type("x");
+  EXPECT_EQ(topkillers(game.session), Screen::mainmenu);
+  EXPECT_EQ(game.console.output(), crlf(" \n\n\n\n\n\n\n The Top KILLER(S) are:\n                FiveA\n"
+                                        "               FiveB\n \n\n\n\nHit Enter>>>x"));
+}
+
+struct KeyCase {
+  std::int16_t sl;
+  char key;
+  Screen next;
+  const char* shown;  // what the screen prints after the menu and the key's echo
+};
+
+class MenuKeys : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(MenuKeys, LeadWhereTheyShould) {
+  const KeyCase& c = GetParam();
+  TestGame game(false);
+  game.addplayer(0, "Big Bomber", 31);
+  game.addplayer(1, "Red Ryder", 48).status = 0;
+  game.session.door.sl = c.sl;
+  game.console.type(std::string(1, c.key)).type("\r");
+  EXPECT_EQ(mainmenu(game.session), c.next);
+  std::string out = game.console.output();
+  EXPECT_EQ(out.substr(menutext(game.session.colour).size() + 1), crlf(c.shown));
+}
+
+const char* const kinvalid = "You must chose a number\nbetween 1 and 8\nPress Enter to continue>\n";
+const char* const klist = "           Big Bomber....           Courtyard...31\n"
+                          "            Red Ryder....       The Dogs Cage...48\n\n";
+
+INSTANTIATE_TEST_SUITE_P(Table, MenuKeys,
+                         testing::Values(KeyCase{10, '1', Screen::instructions, ""},
+                                         KeyCase{10, '2', Screen::maps, ""},
+                                         KeyCase{10, '6', Screen::checkstatus, ""},
+                                         KeyCase{10, '8', Screen::farewell, ""},
+                                         KeyCase{10, '9', Screen::mainmenu, kinvalid},
+                                         KeyCase{10, '0', Screen::mainmenu, kinvalid},
+                                         KeyCase{10, 'a', Screen::mainmenu, kinvalid},
+                                         KeyCase{253, ']', Screen::mainmenu, kinvalid},
+                                         KeyCase{253, '[', Screen::mainmenu, kinvalid},
+                                         KeyCase{254, ']', Screen::mainmenu, klist},
+                                         KeyCase{-1, ']', Screen::mainmenu, kinvalid}));
+
+struct MovesCase {
+  const char* typed;
+  std::int16_t moves;
+};
+
+class MovesSetting : public testing::TestWithParam<MovesCase> {};
+
+TEST_P(MovesSetting, StoresTheTypedNumberUnchecked) {
+  TestGame game(false);
+  game.addplayer(3, "Sysop", 10);
+  game.playas(3);
+  game.session.door.sl = 254;
+  game.console.type("[").type(GetParam().typed).type("x");
+  EXPECT_EQ(mainmenu(game.session), Screen::mainmenu);
+  EXPECT_EQ(game.session.tables.player[3].moves, GetParam().moves);
+  EXPECT_NE(game.console.output().find("\r\n How many moves do you want?"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MovesSetting,
+                         testing::Values(MovesCase{"500\r", 500}, MovesCase{"\r", 0}, MovesCase{"-3\r", -3},
+                                         MovesCase{"abc\r", 0}, MovesCase{"65535\r", -1},
+                                         MovesCase{"12345678\r", -10617} /* 1234567, low 16 bits */, MovesCase{"  7x\r", 7}));
+
+TEST(Ranking, ListsLocatedSlotsByKillsThenSlot) {
+  TestGame game(false);
+  game.addplayer(0, "Big Bomber", 5).kills = 1;
+  game.addplayer(1, "Red Ryder", 6);
+  game.addplayer(2, "Killer", 7).kills = 4;
+  game.session.tables.player[2].status = 0;
+  game.addplayer(3, "Nowhere", 0).kills = 9;  // never placed: not listed
+  game.console.type("\r");
+  EXPECT_EQ(ranking(game.session), Screen::mainmenu);
+  EXPECT_EQ(game.console.output(),
+            crlf("  \n NO.>           PLAYER         KILLS     STATUS\n "
+                 "  2                Killer         4       DEAD\n"
+                 "  0            Big Bomber         1      ALIVE\n"
+                 "  1             Red Ryder         0      ALIVE\n\n"));
+}
+
+TEST(CheckStatus, AliveOrDead) {
+  TestGame game(false);
+  game.addplayer(0, "Big Bomber", 5);
+  game.playas(0);
+  game.console.type("\r");
+  checkstatus(game.session);
+  EXPECT_EQ(game.console.takeoutput(), crlf(" \n\n\n\nYou are Alive!!!\n Press Enter to continue\n"));
+  game.session.me = knoslot;
+  game.console.type("\r");
+  EXPECT_EQ(checkstatus(game.session), Screen::mainmenu);
+  EXPECT_EQ(game.console.takeoutput(), crlf(" \n\n\n\nYou are dead!!!\n Press enter\n"));
+}
+
+}  // namespace
+}  // namespace grimstay

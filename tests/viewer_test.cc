@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "door/screens.h"
+#include "tests/support/game.h"
+#include "tests/support/tempdir.h"
+
+namespace grimstay {
+namespace {
+
+// Runs screens in a temporary data directory holding the given files.
+class Viewer : public testing::Test {
+ protected:
+  void SetUp() override {
+    old = game.files.currentdirectory().value();
+    game.files.changedirectory(dir.path().string());
+  }
+  void TearDown() override { game.files.changedirectory(old); }
+
+  TempDir dir;
+  std::string old;
+  TestGame game{false};
+};
+
+TEST_F(Viewer, CopiesTheFileWithCrLfDropsCrAndStopsAtCtrlZThenWaits) {
+  writebytes(dir.file("instruct.gs"), "one\r\ntwo\n\x1aunseen");
+  game.console.type("k");
+  EXPECT_EQ(instructions(game.session), Screen::mainmenu);
+  EXPECT_EQ(game.console.output(), " one\r\ntwo\r\nk");
+}
+
+TEST_F(Viewer, MissingFileSaysSoAndWaits) {
+  game.console.type("\r");
+  EXPECT_EQ(showfile(game.session, "map1.gs"), Screen::mainmenu);
+  EXPECT_EQ(game.console.output(), "File Doesn't existPress Return>\r\n");
+}
+
+TEST_F(Viewer, NulByteEndsTheCopyWithoutAWait) {
+  writebytes(dir.file("map2.gs"), std::string("ab\0cd", 5));
+  EXPECT_EQ(showfile(game.session, "map2.gs"), Screen::mainmenu);
+  EXPECT_EQ(game.console.output(), "ab");
+}
+
+TEST_F(Viewer, KeyPressedDuringTheCopyStopsItAndChoosesNothing) {
+  writebytes(dir.file("map3.gs"), std::string(5000, 'x'));
+  game.console.typeahead("1");
+  EXPECT_EQ(showfile(game.session, "map3.gs"), Screen::mainmenu);
+  EXPECT_EQ(game.console.output(), "x1");
+}
+
+struct MapCase {
+  char key;
+  const char* file;
+  const char* before;
+};
+
+class MapChooser : public Viewer, public testing::WithParamInterface<MapCase> {};
+
+TEST_P(MapChooser, ShowsTheChosenMap) {
+  for (int i = 1; i <= 4; ++i) writebytes(dir.file("map" + std::to_string(i) + ".gs"), "MAP" + std::to_string(i));
+  game.console.type(std::string(1, GetParam().key)).type("\r");
+  EXPECT_EQ(maps(game.session), Screen::mainmenu);
+  std::string expected = std::string(" \r\n\r\n\r\n\r\n\r\nWhich map do you want to see(1-4,5 to quit)?") + GetParam().key +
+                         GetParam().before + GetParam().file;
+  if (*GetParam().file) expected += "\r\n";
+  EXPECT_EQ(game.console.output(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MapChooser,
+                         testing::Values(MapCase{'1', "MAP1", ""}, MapCase{'2', "MAP2", ""}, MapCase{'3', "MAP3", ""},
+                                         MapCase{'4', "MAP4", "\r\n\r\n\r\n"}, MapCase{'5', "", ""},
+                                         MapCase{'0', "", ""}, MapCase{'m', "", ""}));
+
+}  // namespace
+}  // namespace grimstay
