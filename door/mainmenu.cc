@@ -50,6 +50,7 @@ Screen mainmenu(Session& s) {
     case '2': return Screen::maps;
     case '4': return Screen::ranking;
     case '6': return Screen::checkstatus;
+    case '7': return Screen::enterhotel;
     case '8': return Screen::farewell;
     case ']': return sysop ? playerlist(s) : invalidchoice(s);
     case '[': return sysop ? movessetting(s) : invalidchoice(s);

@@ -4,6 +4,7 @@
 #include "door/prompts.h"
 #include "door/screens.h"
 #include "door/startup.h"
+#include "hotel/hotel.h"
 #include "platform/signals.h"
 
 namespace grimstay {
@@ -17,10 +18,10 @@ Screen show(Session& s, Screen screen) {
     case Screen::maps: return maps(s);
     case Screen::ranking: return ranking(s);
     case Screen::checkstatus: return checkstatus(s);
+    case Screen::enterhotel: return enterhotel(s);
+    case Screen::hotel: return hotel(s);
     case Screen::registration:
     case Screen::squealmenu:
-    case Screen::enterhotel:
-    case Screen::hotel:
     case Screen::farewell: break;
   }
   return Screen::farewell;
