@@ -1,0 +1,495 @@
+// Checks the texts installed with the game: the instructions, the four hotel
+// maps and the title's credit lines. The viewer pages nothing, so each file
+// must fit what is left of one 80 by 24 screen; and a map that shows a wrong
+// exit sends callers astray, so every map is read back as a drawing and
+// compared, exit by exit, with the hotel that the game builds.
+//
+// How the maps are drawn, and so how they are read here:
+// - a room is "[12]" followed at once by a short name (letters, digits and
+//   . ' &); square brackets serve for nothing else;
+// - rooms on one line joined by dashes ("[13]Hall--[20]Wing") are neighbours
+//   east and west of each other, both ways;
+// - a column of "|" below the first digit of a room, down to another room
+//   written in the same column, joins them north and south, both ways; a "^"
+//   in that column makes it one way, from the lower room north to the upper;
+// - a note "X:n" or "X>n" (X one of the hotel keys N S E W U D) says that key
+//   X leads to room n, back the opposite way (":") or one way only (">"). A
+//   note belongs to the room or the bare room number written before it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstddef>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "../door/credits.h"
+
+namespace {
+
+// The exits of each room in the order north, south, east, west, up, down;
+// 0 is no exit. Room 0 is the game's placeholder and lies on no map.
+constexpr int kDirections = 6;
+constexpr std::string_view kKeys = "NSEWUD";
+constexpr std::array<int, kDirections> kOpposite = {1, 0, 3, 2, 5, 4};
+
+constexpr std::array<std::array<int, kDirections>, 100> kHotel = {{
+    {{ 0,  0,  0,  0,  0,  0}},  // 0 none
+    {{ 0,  0,  0,  0,  0, 41}},  // 1 falling down
+    {{ 0, 23, 15,  0,  3,  0}},  // 2 up elevator, floor 1
+    {{ 0, 52,  0,  0,  4,  2}},  // 3 up elevator, floor 2
+    {{ 0, 81,  0,  0,  0,  3}},  // 4 up elevator, floor 3
+    {{ 0,  0,  0, 10,  6,  0}},  // 5 normal elevator, floor 1
+    {{60,  0,  0,  0,  7,  5}},  // 6 normal elevator, floor 2
+    {{78,  0,  0,  0,  0,  6}},  // 7 normal elevator, floor 3
+    {{ 0, 88,  0,  0,  0, 33}},  // 8 sliding down the pipe
+    {{ 0,  0,  0,  0,  0, 83}},  // 9 roof of the Nightrest
+    {{11, 33,  5, 29,  0,  0}},  // 10 lobby
+    {{12, 10, 19, 27,  0,  0}},  // 11 south main hall
+    {{13, 11, 51, 26,  0,  0}},  // 12 central main hall
+    {{14, 12, 20, 24,  0,  0}},  // 13 north main hall
+    {{15, 13, 21, 23,  0,  0}},  // 14 north wing
+    {{ 0, 14,  0,  2,  0,  0}},  // 15 very north wing
+    {{20, 51, 17,  0,  0,  0}},  // 16 kitchen
+    {{19, 18,  0, 16,  0,  0}},  // 17 meat freezer
+    {{17,  0,  0, 51,  0,  0}},  // 18 bar
+    {{ 0, 17,  0, 20,  0,  0}},  // 19 pantry
+    {{ 0, 16, 19, 13,  0,  0}},  // 20 east wing
+    {{ 0,  0,  0, 14,  0,  0}},  // 21 janitors closet
+    {{29,  0,  0,  0,  0,  0}},  // 22 supply closet
+    {{ 2, 24, 14,  0,  0,  0}},  // 23 library
+    {{23, 25, 13,  0,  0,  0}},  // 24 west wing
+    {{24,  0,  0,  0,  0,  0}},  // 25 women's rest room
+    {{ 0, 27, 12,  0,  0,  0}},  // 26 men's rest room
+    {{26,  0, 11,  0,  0,  0}},  // 27 TV room
+    {{ 0, 30,  0,  0,  0,  0}},  // 28 file room
+    {{ 0, 22, 10, 30,  0,  0}},  // 29 secretaries office
+    {{28, 31, 29,  0,  0,  0}},  // 30 managers office
+    {{30,  0, 32,  0,  0,  0}},  // 31 courtyard
+    {{ 0,  0,  0, 31,  0,  0}},  // 32 under the porch
+    {{10, 39, 34,  0,  0,  0}},  // 33 front porch
+    {{36,  0, 37, 33,  0,  0}},  // 34 parking lot
+    {{ 0, 34,  0, 36,  0,  0}},  // 35 neon sign
+    {{ 0,  0, 35,  0,  0,  0}},  // 36 phone booth
+    {{ 0, 38,  0, 34,  0,  0}},  // 37 road
+    {{37,  0,  0,  0,  0,  0}},  // 38 pothole
+    {{33, 40,  0,  0,  0,  0}},  // 39 garden
+    {{39, 46, 41, 47,  0,  0}},  // 40 maze
+    {{ 0, 45,  0, 40, 42,  0}},  // 41 larch
+    {{ 0,  0,  0,  0, 43,  0}},  // 42 larch trunk
+    {{ 0,  0,  0,  0, 44,  0}},  // 43 larch foliage
+    {{ 0,  0,  0,  0,  0,  1}},  // 44 top of larch
+    {{41,  0,  0, 46,  0,  0}},  // 45 gardeners shed
+    {{40,  0, 45,  0,  0,  0}},  // 46 banks of the Wabash
+    {{ 0,  0, 40, 48,  0,  0}},  // 47 dog kennel
+    {{ 0,  0, 47,  0,  0, 49}},  // 48 dogs cage
+    {{ 0,  0,  0,  0, 48,  0}},  // 49 hidden under floor
+    {{51,  0,  0,  0,  0,  0}},  // 50 trash can
+    {{16, 50, 18, 12,  0,  0}},  // 51 cafeteria
+    {{ 3, 54, 53, 68,  0,  0}},  // 52 Vorgs nest
+    {{ 0,  0,  0, 52,  0,  0}},  // 53 oval office
+    {{52, 61, 55, 66,  0,  0}},  // 54 small hall
+    {{ 0, 56,  0, 54,  0,  0}},  // 55 Zebulov room
+    {{55, 57,  0,  0,  0,  0}},  // 56 Orlanda room
+    {{56, 58,  0,  0,  0,  0}},  // 57 Kudzu room
+    {{57, 59,  0,  0,  0,  0}},  // 58 tourist trap
+    {{58,  0,  0, 60,  0,  0}},  // 59 boiler room
+    {{61,  6, 59, 62,  0,  0}},  // 60 ice castle
+    {{54, 60,  0,  0,  0,  0}},  // 61 Pellbrook
+    {{ 0, 99, 60, 64,  0,  0}},  // 62 Dravner's bedroom
+    {{64,  0, 99,  0,  0,  0}},  // 63 cannibal corner
+    {{65, 63, 62,  0,  0,  0}},  // 64 Kelbas tomb
+    {{66, 64,  0,  0,  0,  0}},  // 65 laundry room
+    {{68, 65, 54, 67,  0,  0}},  // 66 brown hall
+    {{ 0,  0, 66,  0,  0,  0}},  // 67 pigeon coop
+    {{69, 66, 52,  0,  0,  0}},  // 68 pool hall
+    {{ 0, 68,  0,  0,  0,  0}},  // 69 shooting gallery
+    {{81, 75, 71,  0,  0,  0}},  // 70 avocado room
+    {{82,  0, 72, 70,  0,  0}},  // 71 banana room
+    {{ 0, 73,  0, 71,  0,  0}},  // 72 cabbage corner
+    {{72, 78,  0, 74,  0,  0}},  // 73 radish room
+    {{ 0,  0, 73,  0,  0,  0}},  // 74 squash suite
+    {{70, 76,  0,  0,  0,  0}},  // 75 booger diner
+    {{75, 77,  0,  0, 83,  0}},  // 76 spiral stair
+    {{76,  0, 79,  0,  0,  0}},  // 77 torture chamber 1
+    {{73,  7,  0, 79,  0,  0}},  // 78 altar of Aragon
+    {{80,  0, 78, 77,  0,  0}},  // 79 losing all sense of sanity
+    {{ 0, 79,  0,  0,  0,  0}},  // 80 crude cafe
+    {{ 4, 70, 82,  0,  0,  0}},  // 81 vinegar bean room
+    {{ 0, 71,  0, 81,  0,  0}},  // 82 hill of beans room
+    {{96,  0, 84,  0,  9, 76}},  // 83 art gallery (stairs)
+    {{ 0, 98, 85, 83,  0,  0}},  // 84 torture chamber 2
+    {{86,  0,  0, 84,  0,  0}},  // 85 magic foam
+    {{ 0, 85, 87, 89,  0,  0}},  // 86 smushed smurf room
+    {{88,  0,  0, 86,  0,  0}},  // 87 4th floor balcony
+    {{ 8, 87,  0,  0,  0, 50}},  // 88 pipe to trash
+    {{90,  0, 86, 91,  0,  0}},  // 89 chemical dump
+    {{ 0, 89,  0, 94,  0,  0}},  // 90 SPAM cannery
+    {{ 0, 92, 89,  0,  0,  0}},  // 91 spiders den
+    {{91,  0, 93,  0,  0,  0}},  // 92 deep inside the spiders den
+    {{ 0,  0,  0, 92,  0,  0}},  // 93 sanctuary
+    {{97, 95, 90,  0,  0,  0}},  // 94 fireplace room
+    {{94, 96,  0,  0,  0,  0}},  // 95 hexagon circle
+    {{95, 83,  0,  0,  0,  0}},  // 96 angular prism
+    {{ 0, 94,  0,  0,  0,  0}},  // 97 the fireplace
+    {{84,  0,  0,  0,  0, 99}},  // 98 hanging out the window
+    {{62,  0,  0, 63,  0,  0}},  // 99 roof of the front porch
+}};
+
+// The map (1 to 4) that shows each room: the ground floor with the grounds,
+// the larch and the hidden room; the second floor with the porch roof; the
+// third floor; the fourth floor with the pipe and the roof.
+constexpr std::array<int, 100> kFloor = {
+    0, 1, 1, 2, 3, 1, 2, 3, 4, 4,  // 0-9
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 10-19
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 20-29
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 30-39
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 40-49
+    1, 1, 2, 2, 2, 2, 2, 2, 2, 2,  // 50-59
+    2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  // 60-69
+    3, 3, 3, 3, 3, 3, 3, 3, 3, 3,  // 70-79
+    3, 3, 3, 4, 4, 4, 4, 4, 4, 4,  // 80-89
+    4, 4, 4, 4, 4, 4, 4, 4, 4, 2,  // 90-99
+};
+
+constexpr int kMaps = 4;
+constexpr std::size_t kColumns = 79;
+// The chooser's question, after which the caller's key is echoed and the
+// first line of map1.gs to map3.gs goes on.
+constexpr std::string_view kQuestion = "Which map do you want to see(1-4,5 to quit)?";
+
+bool oneway(int from, int direction) {
+  const int to = kHotel[from][direction];
+  return kHotel[to][kOpposite[direction]] != from;
+}
+
+std::string sourcepath(const std::string& name) {
+  return std::string(GRIMSTAY_SOURCE_DIR) + "/" + name;
+}
+
+std::string mapname(int map) { return "data/map" + std::to_string(map) + ".gs"; }
+
+std::string readfile(const std::string& name) {
+  std::ifstream in(sourcepath(name), std::ios::binary);
+  EXPECT_TRUE(in.is_open()) << name << " cannot be opened";
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::vector<std::string> splitlines(const std::string& content) {
+  std::vector<std::string> lines;
+  std::istringstream in(content);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// One exit as a map shows it: key `direction` of room `from` leads to `to`.
+struct Exit {
+  int from;
+  int direction;
+  int to;
+  bool oneway;
+  auto operator<=>(const Exit&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Exit& exit) {
+  return out << exit.from << ' ' << kKeys[exit.direction] << (exit.oneway ? '>' : ':')
+             << exit.to;
+}
+
+struct Drawing {
+  std::map<std::pair<std::size_t, std::size_t>, int> rooms;  // (line, column) of '['
+  std::vector<Exit> exits;
+  std::vector<std::string> faults;
+};
+
+bool isnamechar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '\'' || c == '&';
+}
+
+bool isdigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c));
+  });
+}
+
+// A room number as written: 1 to 99, without a leading zero; 0 if it is none.
+int roomnumber(std::string_view text) {
+  if (!isdigits(text) || text.size() > 2 || text[0] == '0') return 0;
+  return std::stoi(std::string(text));
+}
+
+class Reader {
+ public:
+  explicit Reader(const std::vector<std::string>& lines) : lines_(lines) {
+    for (std::size_t line = 0; line < lines_.size(); ++line) readline(line);
+    for (const auto& [place, room] : drawing_.rooms) readcolumn(place.first, place.second, room);
+  }
+  Drawing drawing() && { return std::move(drawing_); }
+
+ private:
+  char at(std::size_t line, std::size_t column) const {
+    return line < lines_.size() && column < lines_[line].size() ? lines_[line][column] : ' ';
+  }
+
+  void fault(std::size_t line, std::size_t column, const std::string& what) {
+    drawing_.faults.push_back("line " + std::to_string(line + 1) + " column " +
+                              std::to_string(column + 1) + ": " + what);
+  }
+
+  void link(int from, int direction, int to, bool isoneway) {
+    drawing_.exits.push_back({from, direction, to, isoneway});
+  }
+
+  void readline(std::size_t line) {
+    const std::string& text = lines_[line];
+    int subject = 0;  // the room that a following note belongs to
+    for (std::size_t start = 0; start < text.size();) {
+      if (text[start] == ' ') {
+        ++start;
+        continue;
+      }
+      const std::size_t end = std::min(text.find(' ', start), text.size());
+      const std::string_view word = std::string_view(text).substr(start, end - start);
+      if (word[0] == '[') {
+        subject = readrooms(line, start, word);
+      } else if (isdigits(word)) {
+        subject = roomnumber(word);
+        if (subject == 0) fault(line, start, "no room number: " + std::string(word));
+      } else if (word.size() >= 3 && kKeys.find(word[0]) != std::string_view::npos &&
+                 (word[1] == ':' || word[1] == '>') && isdigits(word.substr(2))) {
+        const int to = roomnumber(word.substr(2));
+        if (subject == 0 || to == 0) {
+          fault(line, start, "note without its room: " + std::string(word));
+        } else {
+          link(subject, static_cast<int>(kKeys.find(word[0])), to, word[1] == '>');
+        }
+      } else {
+        subject = 0;
+      }
+      start = end;
+    }
+  }
+
+  // Reads rooms joined by dashes, as in "[30]Mgr---[29]Secr"; returns the
+  // last room, or 0 after a fault.
+  int readrooms(std::size_t line, std::size_t start, std::string_view word) {
+    int west = 0;
+    for (std::size_t i = 0; i < word.size();) {
+      const std::size_t close = word.find(']', i);
+      const int room = word[i] == '[' && close != std::string_view::npos
+                           ? roomnumber(word.substr(i + 1, close - i - 1))
+                           : 0;
+      if (room == 0) {
+        fault(line, start + i, "not a room: " + std::string(word.substr(i)));
+        return 0;
+      }
+      drawing_.rooms[{line, start + i}] = room;
+      std::size_t j = close + 1;
+      while (j < word.size() && isnamechar(word[j])) ++j;
+      if (j == close + 1) fault(line, start + i, "room without a name");
+      if (west != 0) {
+        link(west, 2, room, false);
+        link(room, 3, west, false);
+      }
+      if (j == word.size()) return room;
+      if (word[j] != '-') {
+        fault(line, start + j, "unexpected character after a room");
+        return 0;
+      }
+      while (j < word.size() && word[j] == '-') ++j;
+      if (j == word.size()) {
+        fault(line, start + j, "link to no room");
+        return 0;
+      }
+      west = room;
+      i = j;
+    }
+    return 0;
+  }
+
+  // Follows the column below a room's first digit down to the room south of it.
+  void readcolumn(std::size_t line, std::size_t column, int north) {
+    bool isoneway = false;
+    std::size_t below = line + 1;
+    for (; at(below, column + 1) == '|' || at(below, column + 1) == '^'; ++below) {
+      isoneway = isoneway || at(below, column + 1) == '^';
+    }
+    if (below == line + 1) return;
+    const auto south = drawing_.rooms.find({below, column});
+    if (south == drawing_.rooms.end()) {
+      fault(line, column, "link south to no room");
+      return;
+    }
+    if (!isoneway) link(north, 1, south->second, false);
+    link(south->second, 0, north, isoneway);
+  }
+
+  const std::vector<std::string>& lines_;
+  Drawing drawing_;
+};
+
+Drawing readdrawing(const std::vector<std::string>& lines) { return Reader(lines).drawing(); }
+
+// The four maps, read once.
+const std::array<Drawing, kMaps>& drawings() {
+  static const std::array<Drawing, kMaps> maps = [] {
+    std::array<Drawing, kMaps> read;
+    for (int map = 1; map <= kMaps; ++map) read[map - 1] = readdrawing(splitlines(readfile(mapname(map))));
+    return read;
+  }();
+  return maps;
+}
+
+std::vector<Exit> exits(std::string_view drawing) {
+  return readdrawing(splitlines(std::string(drawing))).exits;
+}
+
+std::vector<std::string> faults(std::string_view drawing) {
+  return readdrawing(splitlines(std::string(drawing))).faults;
+}
+
+TEST(HotelTable, HasElevenOneWayExitsAmongTwoHundredTwentyNine) {
+  int all = 0;
+  int oneways = 0;
+  for (int room = 1; room < 100; ++room) {
+    for (int direction = 0; direction < kDirections; ++direction) {
+      if (kHotel[room][direction] == 0) continue;
+      ++all;
+      if (oneway(room, direction)) ++oneways;
+    }
+  }
+  EXPECT_EQ(all, 229);
+  EXPECT_EQ(oneways, 11);
+}
+
+TEST(MapReader, ReadsLinksAndNotes) {
+  using V = std::vector<Exit>;
+  EXPECT_EQ(exits("[30]Mgr---[29]Secr\n"), (V{{30, 2, 29, false}, {29, 3, 30, false}}));
+  EXPECT_EQ(exits(" [2]Lift\n  |\n  |\n [23]Library\n"), (V{{2, 1, 23, false}, {23, 0, 2, false}}));
+  EXPECT_EQ(exits("[36]Phone\n ^\n[34]Park\n"), (V{{34, 0, 36, true}}));
+  EXPECT_EQ(exits("[5]Lift U:6 D>7\n"), (V{{5, 4, 6, false}, {5, 5, 7, true}}));
+  EXPECT_EQ(exits("Exits: 10 S:33  11 E>19\n"), (V{{10, 1, 33, false}, {11, 2, 19, true}}));
+  EXPECT_EQ(exits("[5]Lift   [6]Lift\n\n [7]Lift\n"), V{});
+}
+
+TEST(MapReader, FindsFaults) {
+  for (const std::string_view drawing :
+       {"[5]Lift--\n", "[5]Lift--x\n", "[5]--[6]Lift\n", "[5]Lift|\n", "[100]Far\n", "[05]Lift\n",
+        "[5Lift\n", "see U:3\n", "[5]Lift\n |\n\n", "[5]Lift\n |\n  [6]Lift\n"}) {
+    EXPECT_FALSE(faults(drawing).empty()) << drawing;
+  }
+}
+
+struct TextFile {
+  std::string name;
+  std::size_t lines;
+};
+
+TEST(Texts, FitOneScreenInPlainAscii) {
+  const std::vector<TextFile> files = {
+      {"data/instruct.gs", 23}, {mapname(1), 18}, {mapname(2), 18}, {mapname(3), 18}, {mapname(4), 15}};
+  for (const TextFile& file : files) {
+    SCOPED_TRACE(file.name);
+    const std::string content = readfile(file.name);
+    ASSERT_FALSE(content.empty());
+    EXPECT_EQ(content.back(), '\n') << "the last line has no line end";
+    for (const char c : content) {
+      EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << "byte " << int(static_cast<unsigned char>(c));
+    }
+    const std::vector<std::string> lines = splitlines(content);
+    EXPECT_LE(lines.size(), file.lines);
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      EXPECT_LE(lines[line].size(), kColumns) << "line " << line + 1;
+    }
+  }
+}
+
+TEST(Maps, BeginWithAHeadingThatFitsBehindTheQuestion) {
+  for (int map = 1; map <= kMaps; ++map) {
+    SCOPED_TRACE(mapname(map));
+    const std::vector<std::string> lines = splitlines(readfile(mapname(map)));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].find('['), std::string::npos);
+    EXPECT_LE(kQuestion.size() + 1 + lines[0].size(), kColumns);
+  }
+}
+
+TEST(Maps, ReadWithoutFaultsAndUseBracketsOnlyForRooms) {
+  for (int map = 1; map <= kMaps; ++map) {
+    SCOPED_TRACE(mapname(map));
+    const std::string content = readfile(mapname(map));
+    const Drawing& drawing = drawings()[map - 1];
+    for (const std::string& fault : drawing.faults) ADD_FAILURE() << fault;
+    EXPECT_EQ(std::count(content.begin(), content.end(), '['), std::ssize(drawing.rooms));
+    EXPECT_EQ(std::count(content.begin(), content.end(), ']'), std::ssize(drawing.rooms));
+  }
+}
+
+TEST(Maps, ShowEveryRoomOnceOnTheMapOfItsFloor) {
+  std::array<int, 100> seen{};
+  for (int map = 1; map <= kMaps; ++map) {
+    for (const auto& [place, room] : drawings()[map - 1].rooms) {
+      ++seen[room];
+      EXPECT_EQ(kFloor[room], map) << "room " << room << " on " << mapname(map);
+    }
+  }
+  for (int room = 1; room < 100; ++room) EXPECT_EQ(seen[room], 1) << "room " << room;
+}
+
+TEST(Maps, ShowOnlyRealExitsWithTheirOneWayMarks) {
+  for (int map = 1; map <= kMaps; ++map) {
+    for (const Exit& exit : drawings()[map - 1].exits) {
+      if (kHotel[exit.from][exit.direction] != exit.to) {
+        ADD_FAILURE() << mapname(map) << " shows " << exit << ", which the hotel does not have";
+      } else if (oneway(exit.from, exit.direction) != exit.oneway) {
+        ADD_FAILURE() << mapname(map) << " shows " << exit << " with the wrong one-way mark";
+      }
+    }
+  }
+}
+
+TEST(Maps, ShowEveryExitOnTheMapOfTheRoomItLeaves) {
+  std::array<std::set<Exit>, kMaps> shown;
+  for (int map = 1; map <= kMaps; ++map) {
+    shown[map - 1].insert(drawings()[map - 1].exits.begin(), drawings()[map - 1].exits.end());
+  }
+  for (int room = 1; room < 100; ++room) {
+    for (int direction = 0; direction < kDirections; ++direction) {
+      const int to = kHotel[room][direction];
+      if (to == 0) continue;
+      const Exit exit{room, direction, to, oneway(room, direction)};
+      EXPECT_TRUE(shown[kFloor[room] - 1].contains(exit)) << exit << " missing on " << mapname(kFloor[room]);
+    }
+  }
+}
+
+TEST(Instructions, NameEveryWeaponAndTheDefenceThatStopsIt) {
+  const std::string text = readfile("data/instruct.gs");
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"pistol", "flak jacket"}, {"flamethrower", "asbestos suit"}, {"gas sprayer", "gas mask"}, {"knife", "shield"}};
+  for (const auto& [weapon, defence] : pairs) {
+    EXPECT_NE(text.find(weapon + " - " + defence), std::string::npos) << weapon << " and " << defence;
+  }
+}
+
+TEST(Credits, AreFourShortPrintableLines) {
+  for (const std::string_view line : {grimstay::creditline1, grimstay::creditline2, grimstay::creditline3,
+                                      grimstay::creditline4}) {
+    EXPECT_FALSE(line.empty());
+    EXPECT_LT(line.size(), 70u) << line;
+    EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; })) << line;
+  }
+}
+
+}  // namespace
