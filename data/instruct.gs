@@ -19,5 +19,5 @@ to 0 for the day. If not, he dies and lands in a random room with all he had;
 the next time he enters the hotel he comes back to life for 2 moves.
 Squeals say which room a player is in. Reading them costs 2 moves. Writing a
 true one pays 2 moves (at most two a day, none already in the file); a false
-one costs 1 move. Idle for 100 seconds at a prompt, and you are sent back to
-the BBS with your game saved.
+one costs 1 move. Idle for 100 seconds at most prompts, and you are sent back
+to the BBS with your game saved.

@@ -1,5 +1,5 @@
  GROUND FLOOR AND GROUNDS
-Exits     [2]UpLift---[15]V.N.Wing  -- | way through  ^ one way north
+Exits     [2]UpLift---[15]V.N.Wing  -- | exit both ways  ^ one way north
 not drawn: |           |            X:n key X leads to n  X>n one way
 2 U:3     [23]Library-[14]N.Wing--[21]Janitor
 10 S:33    |           |                              Up the LARCH:
@@ -15,4 +15,4 @@ not drawn: |           |            X:n key X leads to n  X>n one way
  |         |                                   |
  |        [22]Supply  [48]Cage----[47]Kennel--[40]Maze----[41]Larch U>42
  |                                             |           |
-[31]Court-[32]UPorch  [49]Hidden U:48         [46]Wabash--[45]Shed
+[31]Court-[32]UnderPorch [49]Hidden U:48      [46]Wabash--[45]Shed

@@ -15,4 +15,4 @@
               |             |            |
              [63]Cannibal--[99]Roof     [6]Lift U:7 D:5
  98 D>99 the window drops you here
- -- | way through   X:n key X leads to room n   X>n one way
+ -- | exit both ways   X:n key X leads to room n   X>n one way

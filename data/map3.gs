@@ -13,4 +13,4 @@
                                                    |
                                                   [7]Lift D:6
 
- -- | way through   X:n key X leads to room n   X>n one way
+ -- | exit both ways   X:n key X leads to room n   X>n one way

@@ -9,6 +9,6 @@
  |                                                      |
 [83]Gallery---[84]Torture2-----------------------------[85]MagicFoam
                |
-              [98]Window D>99             83 U:9 D:76
+              [98]Window D>99     Stairs: 83 U:9 D:76
 
- -- | way through   X:n key X leads to room n   X>n one way
+ -- | exit both ways   X:n key X leads to room n   X>n one way

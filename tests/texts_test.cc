@@ -38,9 +38,10 @@ namespace {
 
 // The exits of each room in the order north, south, east, west, up, down;
 // 0 is no exit. Room 0 is the game's placeholder and lies on no map.
+enum Direction { north, south, east, west, up, down };
 constexpr int kDirections = 6;
 constexpr std::string_view kKeys = "NSEWUD";
-constexpr std::array<int, kDirections> kOpposite = {1, 0, 3, 2, 5, 4};
+constexpr std::array<int, kDirections> kOpposite = {south, north, west, east, down, up};
 
 constexpr std::array<std::array<int, kDirections>, 100> kHotel = {{
     {{ 0,  0,  0,  0,  0,  0}},  // 0 none
@@ -166,6 +167,11 @@ constexpr std::size_t kColumns = 79;
 // The chooser's question, after which the caller's key is echoed and the
 // first line of map1.gs to map3.gs goes on.
 constexpr std::string_view kQuestion = "Which map do you want to see(1-4,5 to quit)?";
+// Without ANSI the screen is not cleared: the first line of instruct.gs goes
+// on behind the main menu's prompt, the blank of `normal`, the echoed key
+// and the blank of `cls`.
+constexpr std::string_view kMenuPrompt = "Your Choice>>>";
+constexpr std::size_t kBlanksAndKey = 3;
 
 bool oneway(int from, int direction) {
   const int to = kHotel[from][direction];
@@ -284,7 +290,7 @@ class Reader {
   // Reads rooms joined by dashes, as in "[30]Mgr---[29]Secr"; returns the
   // last room, or 0 after a fault.
   int readrooms(std::size_t line, std::size_t start, std::string_view word) {
-    int west = 0;
+    int westroom = 0;  // the room linked to this one from the west
     for (std::size_t i = 0; i < word.size();) {
       const std::size_t close = word.find(']', i);
       const int room = word[i] == '[' && close != std::string_view::npos
@@ -298,9 +304,9 @@ class Reader {
       std::size_t j = close + 1;
       while (j < word.size() && isnamechar(word[j])) ++j;
       if (j == close + 1) fault(line, start + i, "room without a name");
-      if (west != 0) {
-        link(west, 2, room, false);
-        link(room, 3, west, false);
+      if (westroom != 0) {
+        link(westroom, east, room, false);
+        link(room, west, westroom, false);
       }
       if (j == word.size()) return room;
       if (word[j] != '-') {
@@ -312,28 +318,29 @@ class Reader {
         fault(line, start + j, "link to no room");
         return 0;
       }
-      west = room;
+      westroom = room;
       i = j;
     }
     return 0;
   }
 
   // Follows the column below a room's first digit down to the room south of it.
-  void readcolumn(std::size_t line, std::size_t column, int north) {
+  void readcolumn(std::size_t line, std::size_t column, int upper) {
     bool isoneway = false;
-    std::size_t below = line + 1;
-    for (; at(below, column + 1) == '|' || at(below, column + 1) == '^'; ++below) {
-      isoneway = isoneway || at(below, column + 1) == '^';
+    std::size_t end = line + 1;
+    for (; at(end, column + 1) == '|' || at(end, column + 1) == '^'; ++end) {
+      isoneway = isoneway || at(end, column + 1) == '^';
     }
-    if (below == line + 1) return;
-    const auto south = drawing_.rooms.find({below, column});
-    if (south == drawing_.rooms.end()) {
+    if (end == line + 1) return;
+    const auto lower = drawing_.rooms.find({end, column});
+    if (lower == drawing_.rooms.end()) {
       fault(line, column, "link south to no room");
       return;
     }
-    if (!isoneway) link(north, 1, south->second, false);
-    link(south->second, 0, north, isoneway);
+    if (!isoneway) link(upper, south, lower->second, false);
+    link(lower->second, north, upper, isoneway);
   }
+
 
   const std::vector<std::string>& lines_;
   Drawing drawing_;
@@ -374,13 +381,19 @@ TEST(HotelTable, HasElevenOneWayExitsAmongTwoHundredTwentyNine) {
 }
 
 TEST(MapReader, ReadsLinksAndNotes) {
-  using V = std::vector<Exit>;
-  EXPECT_EQ(exits("[30]Mgr---[29]Secr\n"), (V{{30, 2, 29, false}, {29, 3, 30, false}}));
-  EXPECT_EQ(exits(" [2]Lift\n  |\n  |\n [23]Library\n"), (V{{2, 1, 23, false}, {23, 0, 2, false}}));
-  EXPECT_EQ(exits("[36]Phone\n ^\n[34]Park\n"), (V{{34, 0, 36, true}}));
-  EXPECT_EQ(exits("[5]Lift U:6 D>7\n"), (V{{5, 4, 6, false}, {5, 5, 7, true}}));
-  EXPECT_EQ(exits("Exits: 10 S:33  11 E>19\n"), (V{{10, 1, 33, false}, {11, 2, 19, true}}));
-  EXPECT_EQ(exits("[5]Lift   [6]Lift\n\n [7]Lift\n"), V{});
+  struct Case {
+    std::string_view drawing;
+    std::vector<Exit> exits;
+  };
+  const std::vector<Case> cases = {
+      {"[30]Mgr---[29]Secr\n", {{30, east, 29, false}, {29, west, 30, false}}},
+      {" [2]Lift\n  |\n  |\n [23]Library\n", {{2, south, 23, false}, {23, north, 2, false}}},
+      {"[36]Phone\n ^\n[34]Park\n", {{34, north, 36, true}}},
+      {"[5]Lift U:6 D>7\n", {{5, up, 6, false}, {5, down, 7, true}}},
+      {"Exits: 10 S:33  11 E>19\n", {{10, south, 33, false}, {11, east, 19, true}}},
+      {"[5]Lift   [6]Lift\n\n [7]Lift\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(exits(c.drawing), c.exits) << c.drawing;
 }
 
 TEST(MapReader, FindsFaults) {
@@ -472,6 +485,12 @@ TEST(Maps, ShowEveryExitOnTheMapOfTheRoomItLeaves) {
       EXPECT_TRUE(shown[kFloor[room] - 1].contains(exit)) << exit << " missing on " << mapname(kFloor[room]);
     }
   }
+}
+
+TEST(Instructions, BeginWithALineThatFitsBehindTheMenuPrompt) {
+  const std::vector<std::string> lines = splitlines(readfile("data/instruct.gs"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_LE(kMenuPrompt.size() + kBlanksAndKey + lines[0].size(), kColumns);
 }
 
 TEST(Instructions, NameEveryWeaponAndTheDefenceThatStopsIt) {
