@@ -62,20 +62,27 @@ std::optional<int> startup(Session& s, const char* doorpath) {
   s.files.changedirectory(*datadir);
   s.today = s.clock.dayofmonth();
   buildmap(s.tables.rooms);
-  if (!loadobjects(s.files, s.tables)) {
+  // The three files are read together under the lock, so that they come
+  // from one save; finding the caller needs nothing else from the disk.
+  const Loaded loaded = loadtables(s.files, s.tables);
+  if (loaded.unlocked) {
+    s.errors << "grimstay: could not lock " << loaded.unlocked->file << ": " << loaded.unlocked->reason
+             << "; the data files were read without the lock\n";
+  }
+  if (!loaded.objects) {
     say(s, "oh oh...no object file found...erase rooms.gs and re initialize..");
     return farewell(s, false);
   }
-  if (!loadplayers(s.files, s.tables)) {
+  if (!loaded.players) {
     say(s, "oh oh...no player file found...must re initialize..");
     return farewell(s, false);
   }
   identifycaller(s);
   s.here = s.self().location;
   dailygrant(s);
-  if (auto error = loadsquels(s.files, s.tables)) {
-    s.errors << "grimstay: could not create " << error->file << ": " << error->reason
-             << "; the default squeals are kept in memory\n";
+  if (loaded.squelsuncreated) {
+    s.errors << "grimstay: could not create " << loaded.squelsuncreated->file << ": "
+             << loaded.squelsuncreated->reason << "; the default squeals are kept in memory\n";
   }
   s.colour = colourslots(s.door.ansi != 0);
   return std::nullopt;

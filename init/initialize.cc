@@ -85,11 +85,11 @@ class Initializer {
     std::string rooms;
     for (int slot = 1; slot < kobjectcount; ++slot) rooms += std::to_string(tables.object[slot].location) + "    ";
     console_.print(rooms);
-    if (!writedatafile(kobjectsfile, objectsimage(tables))) return 0;
-
-    fillbuiltinplayer(tables.player[1], "Red Ryder", 0, random_);
-    fillbuiltinplayer(tables.player[0], "Big Bomber", 1, random_);
-    if (!writedatafile(kplayersfile, playersimage(tables))) return 0;
+    if (!writedatafiles(tables)) {
+      console_.print("Something is wrong");
+      console_.readkeyecho();
+      return 0;
+    }
 
     console_.print("\nprogram initialized\n");
     console_.print("Hit return>>>");
@@ -99,15 +99,27 @@ class Initializer {
   }
 
  private:
-  bool writedatafile(const char* name, const std::string& bytes) {
-    NewFile file{name, bytes};
-    if (auto error = files_.replacefiles({&file, 1})) {
-      errors_ << "initgs: cannot write " << error->file << ": " << error->reason << "\n";
-      console_.print("Something is wrong");
-      console_.readkeyecho();
+  // Writes objects.gs, then players.gs, under the data directory's exclusive
+  // lock, so that no door on another node reads them half-made. The lock is
+  // given up on return, before any wait for a key.
+  bool writedatafiles(Tables& tables) {
+    FileError error;
+    auto lock = lockdatafiles(files_, LockMode::exclusive, error);
+    if (!lock) {
+      errors_ << "initgs: cannot lock " << error.file << ": " << error.reason << "\n";
       return false;
     }
-    return true;
+    if (!writedatafile(kobjectsfile, objectsimage(tables))) return false;
+    fillbuiltinplayer(tables.player[1], "Red Ryder", 0, random_);
+    fillbuiltinplayer(tables.player[0], "Big Bomber", 1, random_);
+    return writedatafile(kplayersfile, playersimage(tables));
+  }
+
+  bool writedatafile(const char* name, const std::string& bytes) {
+    NewFile file{name, bytes};
+    auto error = replacefiles(files_, {&file, 1}, std::nullopt);
+    if (error) errors_ << "initgs: cannot write " << error->file << ": " << error->reason << "\n";
+    return !error;
   }
 
   Console& console_;

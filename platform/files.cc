@@ -1,11 +1,13 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace grimstay {
@@ -42,52 +44,101 @@ std::string directoryof(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool writeall(int fd, const std::string& bytes) {
+// Writes all bytes; returns 0 or the error number.
+int writeall(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  return 0;
 }
 
-// Writes one temporary file beside `name`, flushed, with the old file's mode
-// and group. Returns its name, or sets `error`.
-std::optional<std::string> writetemporary(const NewFile& file, std::optional<FileError>& error) {
-  std::string temp = file.name + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    error = FileError{file.name, std::strerror(errno)};
-    return std::nullopt;
+// Sets permission bits exactly (no umask) and, where the process may, the group.
+Failure setfilemode(int fd, const FileMode& mode) {
+  if (fchmod(fd, static_cast<mode_t>(mode.permissions)) != 0) return std::strerror(errno);
+  // Only the owner or root may set the group; anyone else keeps his own.
+  if (mode.group) {
+    [[maybe_unused]] int kept = fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(*mode.group));
   }
-  struct stat old {};
-  bool ok = true;
-  if (stat(file.name.c_str(), &old) == 0) {
-    ok = fchmod(fd, old.st_mode & 07777) == 0;
-    // Keeping the group is best effort: only the owner or root may set it.
-    [[maybe_unused]] int kept = ok ? fchown(fd, static_cast<uid_t>(-1), old.st_gid) : 0;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    ok = fchmod(fd, 0666 & ~mask) == 0;
+  return std::nullopt;
+}
+
+class PosixWritableFile : public WritableFile {
+ public:
+  PosixWritableFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  ~PosixWritableFile() override {
+    if (fd_ >= 0) ::close(fd_);
   }
-  ok = ok && writeall(fd, file.bytes) && fsync(fd) == 0;
-  int saved = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
+  PosixWritableFile(const PosixWritableFile&) = delete;
+  PosixWritableFile& operator=(const PosixWritableFile&) = delete;
+
+  const std::string& name() const override { return name_; }
+
+  Failure append(std::string_view bytes) override {
+    int error = writeall(fd_, bytes);
+    return error == 0 ? Failure() : Failure(std::strerror(error));
   }
-  if (!ok) {
-    unlink(temp.c_str());
-    error = FileError{file.name, std::strerror(saved)};
-    return std::nullopt;
+
+  Failure setmode(const FileMode& mode) override { return setfilemode(fd_, mode); }
+
+  Failure sync() override { return fsync(fd_) == 0 ? Failure() : Failure(std::strerror(errno)); }
+
+  Failure close() override {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? Failure() : Failure(std::strerror(errno));
   }
-  return temp;
+
+ private:
+  int fd_;
+  std::string name_;
+};
+
+class PosixFileLock : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  ~PosixFileLock() override { close(fd_); }
+  PosixFileLock(const PosixFileLock&) = delete;
+  PosixFileLock& operator=(const PosixFileLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// The permissions open() gives a new file of mode 0666 under the umask.
+mode_t newfilepermissions() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Opens a lock file, creating it with newmode when it is missing. A lock file
+// that this user may not write is opened for reading, which serves flock().
+int openlockfile(const std::string& path, const FileMode& newmode) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      // The mode is set outright, not through the umask: a door run with
+      // umask 077 must not shut out the nodes that run as other users.
+      if (setfilemode(fd, newmode)) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        return -1;
+      }
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+    fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A lock file removed between the two opens is simply created again.
+    if (fd >= 0 || errno != ENOENT) return fd;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -135,35 +186,102 @@ std::unique_ptr<TextFile> PosixFileSystem::opentext(const std::string& path) {
 bool PosixFileSystem::writefile(const std::string& path, const std::string& bytes) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  bool ok = writeall(fd, bytes);
+  bool ok = writeall(fd, bytes) == 0;
   return close(fd) == 0 && ok;
 }
 
-std::optional<FileError> PosixFileSystem::replacefiles(std::span<const NewFile> files) {
-  std::optional<FileError> error;
-  std::vector<std::string> temps;
-  for (const NewFile& file : files) {
-    auto temp = writetemporary(file, error);
-    if (!temp) break;
-    temps.push_back(*temp);
+std::optional<FileMode> PosixFileSystem::filemode(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileMode{static_cast<std::uint32_t>(st.st_mode & 07777), static_cast<std::uint32_t>(st.st_gid)};
+}
+
+std::unique_ptr<WritableFile> PosixFileSystem::createtemporary(const std::string& prefix, std::string& reason) {
+  std::string name = prefix + "XXXXXX";
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return nullptr;
   }
-  for (std::size_t i = 0; !error && i < files.size(); ++i) {
-    if (rename(temps[i].c_str(), files[i].name.c_str()) != 0) {
-      error = FileError{files[i].name, std::strerror(errno)};
+  auto file = std::make_unique<PosixWritableFile>(fd, name);
+  // mkstemp() makes the file private; give it what any new file would get.
+  if (auto failed = file->setmode(FileMode{newfilepermissions(), std::nullopt})) {
+    reason = *failed;
+    file.reset();
+    unlink(name.c_str());
+    return nullptr;
+  }
+  return file;
+}
+
+Failure PosixFileSystem::replacefile(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0 ? Failure() : Failure(std::strerror(errno));
+}
+
+Failure PosixFileSystem::syncdirectory(const std::string& path) {
+  int dir = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return std::strerror(errno);
+  Failure failed;
+  if (fsync(dir) != 0) failed = std::strerror(errno);
+  close(dir);
+  return failed;
+}
+
+std::unique_ptr<FileLock> PosixFileSystem::lockfile(const std::string& path, LockMode mode, const FileMode& newmode,
+                                                    std::string& reason) {
+  int fd = openlockfile(path, newmode);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return nullptr;
+  }
+  // A signal (the BBS hanging up) only interrupts the wait; the lock is still needed.
+  int operation = mode == LockMode::exclusive ? LOCK_EX : LOCK_SH;
+  while (flock(fd, operation) != 0) {
+    if (errno == EINTR) continue;
+    reason = std::strerror(errno);
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixFileLock>(fd);
+}
+
+std::optional<FileError> replacefiles(FileSystem& files, std::span<const NewFile> newfiles,
+                                      const std::optional<FileMode>& newmode) {
+  std::optional<FileError> error;
+  std::vector<std::string> temps;  // written and not yet renamed
+  for (const NewFile& file : newfiles) {
+    std::string reason;
+    auto temp = files.createtemporary(file.name + ".", reason);
+    if (!temp) {
+      error = FileError{file.name, reason};
+      break;
+    }
+    temps.push_back(temp->name());
+    auto mode = files.filemode(file.name);
+    if (!mode) mode = newmode;
+    Failure failed;
+    if (mode) failed = temp->setmode(*mode);
+    if (!failed) failed = temp->append(file.bytes);
+    if (!failed) failed = temp->sync();
+    if (!failed) failed = temp->close();
+    if (failed) {
+      error = FileError{file.name, *failed};
+      break;
+    }
+  }
+  for (std::size_t i = 0; !error && i < newfiles.size(); ++i) {
+    if (auto failed = files.replacefile(temps[i], newfiles[i].name)) {
+      error = FileError{newfiles[i].name, *failed};
     } else {
       temps[i].clear();
     }
   }
   for (const std::string& temp : temps) {
-    if (!temp.empty()) unlink(temp.c_str());
+    if (!temp.empty()) files.removefile(temp);
   }
-  if (!error && !files.empty()) {
-    int dir = open(directoryof(files.front().name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      fsync(dir);
-      close(dir);
-    }
-  }
+  // The files are whole in their places by now; flushing the directory only
+  // hurries the renames to the disk, and some file systems refuse it.
+  if (!error && !newfiles.empty()) files.syncdirectory(directoryof(newfiles.front().name));
   return error;
 }
 

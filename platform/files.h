@@ -1,10 +1,11 @@
 #pragma once
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace grimstay {
 
@@ -19,16 +20,37 @@ class TextFile {
   virtual int get() = 0;
 };
 
-// One file of a save: its name and its whole new contents.
-struct NewFile {
-  std::string name;
-  std::string bytes;
+// What a file operation that can fail reports: nothing when it worked,
+// otherwise the system's reason.
+using Failure = std::optional<std::string>;
+
+// The permission bits of a file and, where known, its group.
+struct FileMode {
+  std::uint32_t permissions = 0;
+  std::optional<std::uint32_t> group;
 };
 
-// Why a file operation failed: which file, and the system's reason.
-struct FileError {
-  std::string file;
-  std::string reason;
+// A new file being written. Closed, without a report, when it goes away
+// before close() was called.
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+  virtual const std::string& name() const = 0;
+  virtual Failure append(std::string_view bytes) = 0;
+  // Sets the permission bits and the group, the group only where the process
+  // may set it.
+  virtual Failure setmode(const FileMode& mode) = 0;
+  // Flushes what was written to the disk.
+  virtual Failure sync() = 0;
+  virtual Failure close() = 0;
+};
+
+enum class LockMode { shared, exclusive };
+
+// A lock held on a lock file; released when this goes away.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
 };
 
 // The file and directory services the programs use. One POSIX implementation;
@@ -52,12 +74,21 @@ class FileSystem {
   // Creates or overwrites a file with the given contents, in place.
   virtual bool writefile(const std::string& path, const std::string& bytes) = 0;
 
-  // Replaces every named file by its new contents so that no file is ever
-  // torn: each is written to a temporary name beside it, flushed to disk and
-  // given the old file's permissions; only when all are written are they
-  // renamed over the old ones. On failure no temporary is left behind and the
-  // files not yet renamed keep their old contents.
-  virtual std::optional<FileError> replacefiles(std::span<const NewFile> files) = 0;
+  // The mode of an existing file; nothing when there is no such file.
+  virtual std::optional<FileMode> filemode(const std::string& path) = 0;
+  // Creates a new, empty file named prefix followed by a unique ending, with
+  // the permissions any new file gets. Null, with the reason, on failure.
+  virtual std::unique_ptr<WritableFile> createtemporary(const std::string& prefix, std::string& reason) = 0;
+  // Renames a file over another in one step, replacing it.
+  virtual Failure replacefile(const std::string& from, const std::string& to) = 0;
+  // Flushes a directory's entries (the names renamed in it) to the disk.
+  virtual Failure syncdirectory(const std::string& path) = 0;
+  // Takes a lock on a lock file, shared with other shared holders or
+  // exclusive, waiting while another process holds one that conflicts. A
+  // missing lock file is created with newmode. Null, with the reason, when
+  // the lock cannot be had.
+  virtual std::unique_ptr<FileLock> lockfile(const std::string& path, LockMode mode, const FileMode& newmode,
+                                             std::string& reason) = 0;
 };
 
 class PosixFileSystem : public FileSystem {
@@ -70,7 +101,33 @@ class PosixFileSystem : public FileSystem {
   std::optional<std::string> readraw(const std::string& path, std::size_t max) override;
   std::unique_ptr<TextFile> opentext(const std::string& path) override;
   bool writefile(const std::string& path, const std::string& bytes) override;
-  std::optional<FileError> replacefiles(std::span<const NewFile> files) override;
+  std::optional<FileMode> filemode(const std::string& path) override;
+  std::unique_ptr<WritableFile> createtemporary(const std::string& prefix, std::string& reason) override;
+  Failure replacefile(const std::string& from, const std::string& to) override;
+  Failure syncdirectory(const std::string& path) override;
+  std::unique_ptr<FileLock> lockfile(const std::string& path, LockMode mode, const FileMode& newmode,
+                                     std::string& reason) override;
 };
+
+// One file of a save: its name and its whole new contents.
+struct NewFile {
+  std::string name;
+  std::string bytes;
+};
+
+// Why a save failed: which file, and the system's reason.
+struct FileError {
+  std::string file;
+  std::string reason;
+};
+
+// Replaces every named file by its new contents so that no file is ever
+// torn: each is written to a temporary name beside it, flushed to disk and
+// given the old file's mode (a file that does not exist yet gets newmode,
+// when given); only when all are written are they renamed over the old ones.
+// On failure no temporary is left behind and the files not yet renamed keep
+// their old contents.
+std::optional<FileError> replacefiles(FileSystem& files, std::span<const NewFile> newfiles,
+                                      const std::optional<FileMode>& newmode);
 
 }  // namespace grimstay

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/signals.h"
@@ -16,6 +17,7 @@ PosixConsole::PosixConsole(int infd, int outfd) : infd_(infd), outfd_(outfd) {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     raw_ = tcsetattr(infd_, TCSAFLUSH, &raw) == 0;
+    if (raw_) restoreterminalonsignal(infd_, saved_);
   }
 }
 
@@ -27,6 +29,7 @@ PosixConsole::~PosixConsole() {
 void PosixConsole::restoreterminal() {
   if (raw_) {
     tcsetattr(infd_, TCSAFLUSH, &saved_);
+    terminalrestored();
     raw_ = false;
   }
 }
@@ -40,7 +43,19 @@ void PosixConsole::send(std::string_view bytes) {
 void PosixConsole::flush() {
   std::size_t done = 0;
   while (!dead_ && done < out_.size()) {
-    ssize_t n = write(outfd_, out_.data() + done, out_.size() - done);
+    std::size_t size = out_.size() - done;
+    if (hangupsignalled()) {
+      // The BBS has dropped the caller: output goes out only as far as the
+      // line takes it at once, so that a line nobody reads any more cannot
+      // hold up the save.
+      pollfd out{outfd_, POLLOUT, 0};
+      if (poll(&out, 1, 0) != 1 || !(out.revents & POLLOUT)) {
+        dead_ = true;
+        break;
+      }
+      size = std::min<std::size_t>(size, 256);
+    }
+    ssize_t n = write(outfd_, out_.data() + done, size);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {

@@ -5,12 +5,17 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <initializer_list>
 
 namespace grimstay {
 namespace {
 
 volatile std::sig_atomic_t signalled = 0;
 int wakepipe[2] = {-1, -1};
+
+volatile std::sig_atomic_t terminalheld = 0;
+int terminalfd = -1;
+termios terminalsettings{};
 
 extern "C" void onhangup(int) {
   signalled = 1;
@@ -19,6 +24,20 @@ extern "C" void onhangup(int) {
     // Nothing to do if the pipe is full: one byte already wakes the reader.
     [[maybe_unused]] auto written = write(wakepipe[1], &byte, 1);
   }
+}
+
+extern "C" void onfatalsignal(int number) {
+  if (terminalheld) tcsetattr(terminalfd, TCSANOW, &terminalsettings);
+  // The handler was reset on entry, so the signal now does what it always does.
+  raise(number);
+}
+
+void sethandler(int number, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(number, &action, nullptr);
 }
 
 }  // namespace
@@ -30,19 +49,32 @@ void catchhangupsignals() {
       fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
   }
-  struct sigaction action {};
-  action.sa_handler = onhangup;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGHUP, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
+  sethandler(SIGHUP, onhangup, 0);
+  sethandler(SIGTERM, onhangup, 0);
+  sethandler(SIGPIPE, SIG_IGN, 0);
+  sethandler(SIGXFSZ, SIG_IGN, 0);
 }
 
 bool hangupsignalled() { return signalled != 0; }
 
 int hangupsignalfd() { return wakepipe[0]; }
+
+void restoreterminalonsignal(int fd, const termios& settings) {
+  terminalheld = 0;
+  terminalfd = fd;
+  terminalsettings = settings;
+  terminalheld = 1;
+  // Only signals that would end the program as things stand: those caught
+  // or ignored already have their own way out.
+  for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
+                     SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS}) {
+    struct sigaction current {};
+    if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+      sethandler(number, onfatalsignal, SA_RESETHAND);
+    }
+  }
+}
+
+void terminalrestored() { terminalheld = 0; }
 
 }  // namespace grimstay

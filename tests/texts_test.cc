@@ -32,119 +32,28 @@
 #include <utility>
 #include <vector>
 
-#include "../door/credits.h"
+#include "common/map.h"
+#include "door/credits.h"
 
 namespace {
 
-// The exits of each room in the order north, south, east, west, up, down;
-// 0 is no exit. Room 0 is the game's placeholder and lies on no map.
+// Exits in the order north, south, east, west, up, down; 0 is no exit.
+// Room 0 is the game's placeholder and lies on no map.
 enum Direction { north, south, east, west, up, down };
 constexpr int kDirections = 6;
 constexpr std::string_view kKeys = "NSEWUD";
 constexpr std::array<int, kDirections> kOpposite = {south, north, west, east, down, up};
 
-constexpr std::array<std::array<int, kDirections>, 100> kHotel = {{
-    {{ 0,  0,  0,  0,  0,  0}},  // 0 none
-    {{ 0,  0,  0,  0,  0, 41}},  // 1 falling down
-    {{ 0, 23, 15,  0,  3,  0}},  // 2 up elevator, floor 1
-    {{ 0, 52,  0,  0,  4,  2}},  // 3 up elevator, floor 2
-    {{ 0, 81,  0,  0,  0,  3}},  // 4 up elevator, floor 3
-    {{ 0,  0,  0, 10,  6,  0}},  // 5 normal elevator, floor 1
-    {{60,  0,  0,  0,  7,  5}},  // 6 normal elevator, floor 2
-    {{78,  0,  0,  0,  0,  6}},  // 7 normal elevator, floor 3
-    {{ 0, 88,  0,  0,  0, 33}},  // 8 sliding down the pipe
-    {{ 0,  0,  0,  0,  0, 83}},  // 9 roof of the Nightrest
-    {{11, 33,  5, 29,  0,  0}},  // 10 lobby
-    {{12, 10, 19, 27,  0,  0}},  // 11 south main hall
-    {{13, 11, 51, 26,  0,  0}},  // 12 central main hall
-    {{14, 12, 20, 24,  0,  0}},  // 13 north main hall
-    {{15, 13, 21, 23,  0,  0}},  // 14 north wing
-    {{ 0, 14,  0,  2,  0,  0}},  // 15 very north wing
-    {{20, 51, 17,  0,  0,  0}},  // 16 kitchen
-    {{19, 18,  0, 16,  0,  0}},  // 17 meat freezer
-    {{17,  0,  0, 51,  0,  0}},  // 18 bar
-    {{ 0, 17,  0, 20,  0,  0}},  // 19 pantry
-    {{ 0, 16, 19, 13,  0,  0}},  // 20 east wing
-    {{ 0,  0,  0, 14,  0,  0}},  // 21 janitors closet
-    {{29,  0,  0,  0,  0,  0}},  // 22 supply closet
-    {{ 2, 24, 14,  0,  0,  0}},  // 23 library
-    {{23, 25, 13,  0,  0,  0}},  // 24 west wing
-    {{24,  0,  0,  0,  0,  0}},  // 25 women's rest room
-    {{ 0, 27, 12,  0,  0,  0}},  // 26 men's rest room
-    {{26,  0, 11,  0,  0,  0}},  // 27 TV room
-    {{ 0, 30,  0,  0,  0,  0}},  // 28 file room
-    {{ 0, 22, 10, 30,  0,  0}},  // 29 secretaries office
-    {{28, 31, 29,  0,  0,  0}},  // 30 managers office
-    {{30,  0, 32,  0,  0,  0}},  // 31 courtyard
-    {{ 0,  0,  0, 31,  0,  0}},  // 32 under the porch
-    {{10, 39, 34,  0,  0,  0}},  // 33 front porch
-    {{36,  0, 37, 33,  0,  0}},  // 34 parking lot
-    {{ 0, 34,  0, 36,  0,  0}},  // 35 neon sign
-    {{ 0,  0, 35,  0,  0,  0}},  // 36 phone booth
-    {{ 0, 38,  0, 34,  0,  0}},  // 37 road
-    {{37,  0,  0,  0,  0,  0}},  // 38 pothole
-    {{33, 40,  0,  0,  0,  0}},  // 39 garden
-    {{39, 46, 41, 47,  0,  0}},  // 40 maze
-    {{ 0, 45,  0, 40, 42,  0}},  // 41 larch
-    {{ 0,  0,  0,  0, 43,  0}},  // 42 larch trunk
-    {{ 0,  0,  0,  0, 44,  0}},  // 43 larch foliage
-    {{ 0,  0,  0,  0,  0,  1}},  // 44 top of larch
-    {{41,  0,  0, 46,  0,  0}},  // 45 gardeners shed
-    {{40,  0, 45,  0,  0,  0}},  // 46 banks of the Wabash
-    {{ 0,  0, 40, 48,  0,  0}},  // 47 dog kennel
-    {{ 0,  0, 47,  0,  0, 49}},  // 48 dogs cage
-    {{ 0,  0,  0,  0, 48,  0}},  // 49 hidden under floor
-    {{51,  0,  0,  0,  0,  0}},  // 50 trash can
-    {{16, 50, 18, 12,  0,  0}},  // 51 cafeteria
-    {{ 3, 54, 53, 68,  0,  0}},  // 52 Vorgs nest
-    {{ 0,  0,  0, 52,  0,  0}},  // 53 oval office
-    {{52, 61, 55, 66,  0,  0}},  // 54 small hall
-    {{ 0, 56,  0, 54,  0,  0}},  // 55 Zebulov room
-    {{55, 57,  0,  0,  0,  0}},  // 56 Orlanda room
-    {{56, 58,  0,  0,  0,  0}},  // 57 Kudzu room
-    {{57, 59,  0,  0,  0,  0}},  // 58 tourist trap
-    {{58,  0,  0, 60,  0,  0}},  // 59 boiler room
-    {{61,  6, 59, 62,  0,  0}},  // 60 ice castle
-    {{54, 60,  0,  0,  0,  0}},  // 61 Pellbrook
-    {{ 0, 99, 60, 64,  0,  0}},  // 62 Dravner's bedroom
-    {{64,  0, 99,  0,  0,  0}},  // 63 cannibal corner
-    {{65, 63, 62,  0,  0,  0}},  // 64 Kelbas tomb
-    {{66, 64,  0,  0,  0,  0}},  // 65 laundry room
-    {{68, 65, 54, 67,  0,  0}},  // 66 brown hall
-    {{ 0,  0, 66,  0,  0,  0}},  // 67 pigeon coop
-    {{69, 66, 52,  0,  0,  0}},  // 68 pool hall
-    {{ 0, 68,  0,  0,  0,  0}},  // 69 shooting gallery
-    {{81, 75, 71,  0,  0,  0}},  // 70 avocado room
-    {{82,  0, 72, 70,  0,  0}},  // 71 banana room
-    {{ 0, 73,  0, 71,  0,  0}},  // 72 cabbage corner
-    {{72, 78,  0, 74,  0,  0}},  // 73 radish room
-    {{ 0,  0, 73,  0,  0,  0}},  // 74 squash suite
-    {{70, 76,  0,  0,  0,  0}},  // 75 booger diner
-    {{75, 77,  0,  0, 83,  0}},  // 76 spiral stair
-    {{76,  0, 79,  0,  0,  0}},  // 77 torture chamber 1
-    {{73,  7,  0, 79,  0,  0}},  // 78 altar of Aragon
-    {{80,  0, 78, 77,  0,  0}},  // 79 losing all sense of sanity
-    {{ 0, 79,  0,  0,  0,  0}},  // 80 crude cafe
-    {{ 4, 70, 82,  0,  0,  0}},  // 81 vinegar bean room
-    {{ 0, 71,  0, 81,  0,  0}},  // 82 hill of beans room
-    {{96,  0, 84,  0,  9, 76}},  // 83 art gallery (stairs)
-    {{ 0, 98, 85, 83,  0,  0}},  // 84 torture chamber 2
-    {{86,  0,  0, 84,  0,  0}},  // 85 magic foam
-    {{ 0, 85, 87, 89,  0,  0}},  // 86 smushed smurf room
-    {{88,  0,  0, 86,  0,  0}},  // 87 4th floor balcony
-    {{ 8, 87,  0,  0,  0, 50}},  // 88 pipe to trash
-    {{90,  0, 86, 91,  0,  0}},  // 89 chemical dump
-    {{ 0, 89,  0, 94,  0,  0}},  // 90 SPAM cannery
-    {{ 0, 92, 89,  0,  0,  0}},  // 91 spiders den
-    {{91,  0, 93,  0,  0,  0}},  // 92 deep inside the spiders den
-    {{ 0,  0,  0, 92,  0,  0}},  // 93 sanctuary
-    {{97, 95, 90,  0,  0,  0}},  // 94 fireplace room
-    {{94, 96,  0,  0,  0,  0}},  // 95 hexagon circle
-    {{95, 83,  0,  0,  0,  0}},  // 96 angular prism
-    {{ 0, 94,  0,  0,  0,  0}},  // 97 the fireplace
-    {{84,  0,  0,  0,  0, 99}},  // 98 hanging out the window
-    {{62,  0,  0, 63,  0,  0}},  // 99 roof of the front porch
-}};
+// The game's own map, as the door builds it.
+const std::array<std::array<int, kDirections>, 100> kHotel = [] {
+  grimstay::ROOM rooms[grimstay::kroomcount];
+  grimstay::buildmap(rooms);
+  std::array<std::array<int, kDirections>, 100> exits{};
+  for (int r = 0; r < grimstay::kroomcount; ++r) {
+    exits[r] = {rooms[r].north, rooms[r].south, rooms[r].east, rooms[r].west, rooms[r].up, rooms[r].down};
+  }
+  return exits;
+}();
 
 // The map (1 to 4) that shows each room: the ground floor with the grounds,
 // the larch and the hidden room; the second floor with the porch roof; the
