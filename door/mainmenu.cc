@@ -48,7 +48,9 @@ Screen mainmenu(Session& s) {
   switch (waitforkey(s)) {
     case '1': return Screen::instructions;
     case '2': return Screen::maps;
+    case '3': return Screen::registration;
     case '4': return Screen::ranking;
+    case '5': return Screen::squealmenu;
     case '6': return Screen::checkstatus;
     case '7': return Screen::enterhotel;
     case '8': return Screen::farewell;

@@ -12,5 +12,10 @@ Screen showfile(Session& s, const char* name);
 Screen ranking(Session& s);
 Screen checkstatus(Session& s);
 Screen maps(Session& s);
+Screen registration(Session& s);
+// The squeal menu and its two options, which lead back to the menu.
+Screen squealmenu(Session& s);
+Screen readsqueals(Session& s);
+Screen writesqueal(Session& s);
 
 }  // namespace grimstay

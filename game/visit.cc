@@ -18,10 +18,10 @@ Screen show(Session& s, Screen screen) {
     case Screen::maps: return maps(s);
     case Screen::ranking: return ranking(s);
     case Screen::checkstatus: return checkstatus(s);
+    case Screen::registration: return registration(s);
+    case Screen::squealmenu: return squealmenu(s);
     case Screen::enterhotel: return enterhotel(s);
     case Screen::hotel: return hotel(s);
-    case Screen::registration:
-    case Screen::squealmenu:
     case Screen::farewell: break;
   }
   return Screen::farewell;

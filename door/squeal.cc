@@ -1,0 +1,162 @@
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "door/prompts.h"
+#include "door/screens.h"
+
+namespace grimstay {
+namespace {
+
+inline constexpr int kreadcost = 2;
+inline constexpr int ktruepay = 2;
+inline constexpr int kfalsecost = 1;
+inline constexpr int ktruelimit = 3;  // a true squeal that brings the day's count to this is refused
+inline constexpr int kfirstroom = 1;
+inline constexpr int klastroom = 99;
+// Answers are slot and room numbers; a longer line is cut to this.
+inline constexpr std::size_t kanswercapacity = 20;
+
+// Adds to a 16-bit counter, stopping at its limits: costs have no lower bound
+// of their own, but a counter that wrapped round would turn a debt of moves
+// into a fortune.
+void addclamped(std::int16_t& field, int amount) {
+  const int value = field + amount;
+  const int low = std::numeric_limits<std::int16_t>::min();
+  const int high = std::numeric_limits<std::int16_t>::max();
+  field = static_cast<std::int16_t>(value < low ? low : value > high ? high : value);
+}
+
+// A squeal's player number comes from squel.gs: one outside the table names
+// nobody.
+std::string nameofslot(const Session& s, int slot) {
+  return isslot(slot) ? textof(s.tables.player[slot].playername) : std::string();
+}
+
+void listplayers(Session& s) {
+  say(s, "\n\n");
+  for (int slot = 0; slot < kslotcount; ++slot) {
+    const PLAYER& p = s.tables.player[slot];
+    if (p.location != 0) sayf(s, " %d  %s \n", slot, textof(p.playername).c_str());
+  }
+}
+
+void listrooms(Session& s) {
+  say(s, "\n\n");
+  for (int room = kfirstroom; room <= klastroom; ++room) sayf(s, "%5d  -  %s\n", room, s.roomname(room));
+}
+
+// Asks until the answer names a slot other than 0; "l" or "L" alone lists the
+// slots in play first.
+int askplayer(Session& s) {
+  for (;;) {
+    say(s, "\nWhat player would you like to tell on(L for list)?");
+    const std::string line = waitforline(s, kanswercapacity);
+    if (line == "l" || line == "L") {
+      listplayers(s);
+      continue;
+    }
+    const int p = toint16(line);
+    if (p != 0 && isslot(p)) return p;
+  }
+}
+
+// Asks until the answer names a room of the hotel; any other answer lists them.
+int askroom(Session& s) {
+  for (;;) {
+    say(s, "\n\nWhat room are they in?(0 for list)\n");
+    const int r = toint16(waitforline(s, kanswercapacity));
+    if (r >= kfirstroom && r <= klastroom) return r;
+    listrooms(s);
+  }
+}
+
+bool alreadyentered(const Session& s, int p, int r) {
+  for (int entry = 1; entry < knarkcount; ++entry) {
+    const SQUEL& q = s.tables.nark[entry];
+    if (q.decision == 1 && q.player == p && q.location == r) return true;
+  }
+  return false;
+}
+
+// The newest squeal goes first; the oldest of the ten drops out.
+void storesqueal(Session& s, bool truth, int p, int r) {
+  SQUEL* nark = s.tables.nark;
+  for (int entry = knarkcount - 1; entry > 1; --entry) nark[entry] = nark[entry - 1];
+  nark[1] = SQUEL{static_cast<std::int16_t>(truth ? 1 : 0), static_cast<std::int16_t>(p),
+                  static_cast<std::int16_t>(r)};
+}
+
+}  // namespace
+
+Screen squealmenu(Session& s) {
+  const Colours& c = s.colour;
+  say(s, c.cls + c.bold + "\n        Squeal Menu\n");
+  say(s, "        ----------\n");
+  say(s, "       1. Read Squeal(costs 2 moves)\n");
+  say(s, "       2. Write Squeal(+2 moves for a true one,-1 for a false)\n");
+  say(s, "       3. Return to main menu\n");
+  switch (waitforkey(s)) {
+    case '1': return readsqueals(s);
+    case '2': return writesqueal(s);
+    case '3': return Screen::mainmenu;
+    default:
+      say(s, c.cls + "\nYou must pick 1-3!!");
+      return Screen::squealmenu;
+  }
+}
+
+Screen readsqueals(Session& s) {
+  say(s, s.colour.cls + "\nThis is the Squeal File\n\n\n");
+  int truecount = 0;
+  for (int entry = 1; entry < knarkcount; ++entry) {
+    const SQUEL& q = s.tables.nark[entry];
+    if (q.location != 0) sayf(s, "%s is in %s\n", nameofslot(s, q.player).c_str(), s.roomname(q.location));
+    if (q.decision == 1) ++truecount;
+  }
+  sayf(s, "\n\n%d of these were true when they were written\n They could have changed since then!!!\n",
+       truecount);
+  say(s, "That cost you 2 moves\n\n");
+  addclamped(s.self().moves, -kreadcost);
+  waitforkey(s);
+  return Screen::squealmenu;
+}
+
+Screen writesqueal(Session& s) {
+  say(s, s.colour.cls + "\nWould You like to Squeal on someone?");
+  const char answer = waitforkey(s);
+  if (answer != 'y' && answer != 'Y') return Screen::squealmenu;
+
+  const int p = askplayer(s);
+  const std::string name = textof(s.tables.player[p].playername);
+  sayf(s, "You are squealing on %s", name.c_str());
+  const int r = askroom(s);
+  sayf(s, "The location of %s is %s\n", name.c_str(), s.roomname(r));
+
+  PLAYER& me = s.self();
+  const bool truth = s.tables.player[p].location == r;
+  if (truth) {
+    say(s, " This is a true statement\n");
+    addclamped(me.stop, 1);
+    if (me.stop >= ktruelimit) {
+      say(s, "\nYou have squealed too many times\n");
+      waitforkey(s);
+      return Screen::squealmenu;
+    }
+    if (alreadyentered(s, p, r)) {
+      say(s, "\nThat has already been entered....sorry\n\n\n");
+      waitforkey(s);
+      return Screen::squealmenu;
+    }
+    say(s, "That was worth 2 moves!!!\n\n");
+    addclamped(me.moves, ktruepay);
+  } else {
+    say(s, " This information is false!! You sneaky Devil!!\n");
+    addclamped(me.moves, -kfalsecost);
+  }
+  waitforkey(s);
+  storesqueal(s, truth, p, r);
+  return Screen::squealmenu;
+}
+
+}  // namespace grimstay
