@@ -1,9 +1,37 @@
 #include "door/dropfile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace grimstay {
+namespace {
+
+// A DOS text file may end in Ctrl-Z; nothing from there on belongs to it.
+std::string_view beforectrlz(std::string_view bytes) { return bytes.substr(0, bytes.find('\x1a')); }
+
+bool equalsignoringcase(std::string_view text, std::string_view upper) {
+  return text.size() == upper.size() && std::equal(text.begin(), text.end(), upper.begin(), [](char a, char b) {
+           return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+         });
+}
+
+// A descriptor as DOOR32.SYS writes it: decimal digits, blanks around them
+// allowed. Anything else, or a number too large for a descriptor, gives -1.
+int handleof(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return -1;
+  const std::size_t last = text.find_last_not_of(" \t");
+  long long value = 0;
+  for (char c : text.substr(first, last - first + 1)) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+    if (value > INT_MAX) return -1;
+  }
+  return static_cast<int>(value);
+}
+
+}  // namespace
 
 std::string_view dropfileline(std::string_view bytes, int number) {
   std::size_t start = 0;
@@ -21,7 +49,8 @@ std::string_view dropfileline(std::string_view bytes, int number) {
 void setalias(DoorInfo& info, std::string_view name) {
   std::size_t size = std::min(name.size(), sizeof info.alias - 1);
   std::memset(info.alias, 0, sizeof info.alias);
-  std::memcpy(info.alias, name.data(), size);
+  // copy_n, not memcpy: a line the file does not reach has no data pointer.
+  std::copy_n(name.data(), size, info.alias);
 }
 
 DoorInfo parsechain(std::string_view bytes) {
@@ -32,11 +61,61 @@ DoorInfo parsechain(std::string_view bytes) {
   return info;
 }
 
+DoorInfo parsedoorsys(std::string_view bytes) {
+  bytes = beforectrlz(bytes);
+  DoorInfo info;
+  std::string_view alias = dropfileline(bytes, 36);
+  setalias(info, alias.empty() ? dropfileline(bytes, 10) : alias);
+  info.sl = toint16(dropfileline(bytes, 15));
+  info.ansi = equalsignoringcase(dropfileline(bytes, 20), "GR") ? 1 : 0;
+  return info;
+}
+
+DropFile parsedoor32(std::string_view bytes) {
+  bytes = beforectrlz(bytes);
+  DropFile drop;
+  if (toint16(dropfileline(bytes, 1)) == 2) {
+    drop.line.socket = true;
+    drop.line.handle = handleof(dropfileline(bytes, 2));
+  }
+  std::string_view alias = dropfileline(bytes, 7);
+  setalias(drop.info, alias.empty() ? dropfileline(bytes, 6) : alias);
+  drop.info.sl = toint16(dropfileline(bytes, 8));
+  drop.info.ansi = toint16(dropfileline(bytes, 10));
+  return drop;
+}
+
+DoorInfo parsedorinfo(std::string_view bytes) {
+  bytes = beforectrlz(bytes);
+  DoorInfo info;
+  std::string name(dropfileline(bytes, 7));
+  std::string_view last = dropfileline(bytes, 8);
+  if (!last.empty()) name.append(" ").append(last);
+  setalias(info, name);
+  info.ansi = toint16(dropfileline(bytes, 10));
+  info.sl = toint16(dropfileline(bytes, 11));
+  return info;
+}
+
 int readdoorfile(FileSystem& files, const std::string& path, DoorInfo& info) {
   auto bytes = files.readraw(path, DOORBUFSIZE);
   if (!bytes) return -1;
   info = parsechain(*bytes);
   return 0;
+}
+
+std::optional<DropFile> readdropfile(FileSystem& files, const char* path, DropFormat format) {
+  if (path == nullptr) return std::nullopt;
+  DropFile drop;
+  if (format == DropFormat::chain) {
+    if (readdoorfile(files, path, drop.info) == -1) return std::nullopt;
+    return drop;
+  }
+  auto bytes = files.readraw(path, kdropfilebufsize);
+  if (!bytes) return std::nullopt;
+  if (format == DropFormat::door32) return parsedoor32(*bytes);
+  drop.info = format == DropFormat::doorsys ? parsedoorsys(*bytes) : parsedorinfo(*bytes);
+  return drop;
 }
 
 }  // namespace grimstay

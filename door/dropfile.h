@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -6,6 +8,28 @@
 #include "platform/files.h"
 
 namespace grimstay {
+
+// The drop-file formats the door reads; the operator names one, the door
+// never guesses it from a file's name or contents.
+enum class DropFormat { chain, doorsys, door32, dorinfo };
+
+// DOOR.SYS, DOOR32.SYS and DORINFO1.DEF are read up to this many bytes: a
+// DOOR.SYS with long paths on lines 33 and 34 puts the alias past byte 1024.
+inline constexpr std::size_t kdropfilebufsize = 4096;
+
+// The caller's line as a DOOR32.SYS names it. Every other format, and a
+// DOOR32.SYS of comm type 0 (local) or 1 (serial), means standard input and
+// output.
+struct DoorLine {
+  bool socket = false;  // comm type 2: the caller is on a socket the door inherited
+  int handle = -1;      // that socket's descriptor; -1 when line 2 holds none
+};
+
+// What a drop file tells the door: the caller, and where his line is.
+struct DropFile {
+  DoorInfo info;
+  DoorLine line;
+};
 
 // Cuts a drop file into lines. CR LF, LF alone and CR alone each end a line,
 // so files written on DOS and on Linux read alike. Line 1 is index 0; a line
@@ -16,6 +40,21 @@ std::string_view dropfileline(std::string_view bytes, int number);
 // line 11 the security level, line 14 the ANSI flag.
 DoorInfo parsechain(std::string_view bytes);
 
+// DOOR.SYS: the alias on line 36, or the user's name on line 10 when it is
+// empty; the security level on line 15; ANSI when line 20 is "GR" in any
+// letter case.
+DoorInfo parsedoorsys(std::string_view bytes);
+
+// DOOR32.SYS: comm type on line 1 and handle on line 2; the alias on line 7,
+// or the real name on line 6 when it is empty; the security level on line 8;
+// the emulation on line 10 (0 ASCII, any other value ANSI).
+DropFile parsedoor32(std::string_view bytes);
+
+// DORINFO1.DEF (or DORINFOn.DEF): first and last name on lines 7 and 8,
+// joined by one blank when the last name is not empty; the graphics mode on
+// line 10 (0 ASCII, any other value ANSI); the security level on line 11.
+DoorInfo parsedorinfo(std::string_view bytes);
+
 // Copies a text into the alias, cut to 80 characters.
 void setalias(DoorInfo& info, std::string_view name);
 
@@ -23,5 +62,10 @@ void setalias(DoorInfo& info, std::string_view name);
 // (DoorInfo filled from at most DOORBUFSIZE bytes), -1 when it could not
 // (DoorInfo left as it was).
 int readdoorfile(FileSystem& files, const std::string& path, DoorInfo& info);
+
+// Reads a drop file of the given format: CHAIN.TXT-style through
+// readdoorfile, the others from at most kdropfilebufsize bytes. Nothing when
+// path is null (the BBS named no file) or the file cannot be opened.
+std::optional<DropFile> readdropfile(FileSystem& files, const char* path, DropFormat format);
 
 }  // namespace grimstay
