@@ -10,7 +10,8 @@
 
 namespace grimstay {
 
-PosixConsole::PosixConsole(int infd, int outfd) : infd_(infd), outfd_(outfd) {
+PosixConsole::PosixConsole(int infd, int outfd, InputProtocol protocol)
+    : infd_(infd), outfd_(outfd), protocol_(protocol) {
   if (isatty(infd_) && tcgetattr(infd_, &saved_) == 0) {
     termios raw = saved_;
     cfmakeraw(&raw);
@@ -73,29 +74,41 @@ void PosixConsole::flush() {
 }
 
 bool PosixConsole::receive(std::string& into, int timeout_ms) {
-  if (dead_ || hangupsignalled()) return false;
-  pollfd fds[2] = {{infd_, POLLIN, 0}, {hangupsignalfd(), POLLIN, 0}};
-  nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-  int ready = poll(fds, count, timeout_ms);
-  if (hangupsignalled()) return false;
-  if (ready < 0) return errno == EINTR;
-  if (ready == 0) return true;
-  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-    char buffer[512];
-    ssize_t n = read(infd_, buffer, sizeof buffer);
-    if (n > 0) {
-      into.append(buffer, static_cast<std::size_t>(n));
-      return true;
+  for (;;) {
+    if (dead_ || hangupsignalled()) return false;
+    pollfd fds[2] = {{infd_, POLLIN, 0}, {hangupsignalfd(), POLLIN, 0}};
+    nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+    int ready = poll(fds, count, timeout_ms);
+    if (hangupsignalled()) return false;
+    if (ready < 0) return errno == EINTR;
+    if (ready == 0) return true;
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[512];
+      ssize_t n = read(infd_, buffer, sizeof buffer);
+      if (n > 0) {
+        const std::string_view arrived(buffer, static_cast<std::size_t>(n));
+        if (protocol_ == InputProtocol::plain) {
+          into.append(arrived);
+          return true;
+        }
+        const std::size_t before = into.size();
+        telnet_.filter(arrived, into);
+        if (into.size() > before) return true;
+        // Telnet commands alone are no input: look, without waiting, for
+        // what has already arrived behind them.
+        timeout_ms = 0;
+        continue;
+      }
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+      dead_ = true;
+      return false;
     }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
-    dead_ = true;
-    return false;
+    if (fds[0].revents & POLLNVAL) {
+      dead_ = true;
+      return false;
+    }
+    return true;
   }
-  if (fds[0].revents & POLLNVAL) {
-    dead_ = true;
-    return false;
-  }
-  return true;
 }
 
 }  // namespace grimstay

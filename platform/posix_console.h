@@ -4,8 +4,14 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/telnet.h"
 
 namespace grimstay {
+
+// What arrives on the line: bytes as they are, or a caller's telnet stream,
+// whose commands are taken out before the console sees the input (output
+// goes out as it is either way).
+enum class InputProtocol { plain, telnet };
 
 // The caller's line on file descriptors: standard input and output, or a
 // socket. A terminal is switched to raw mode (no line discipline, no echo of
@@ -13,7 +19,7 @@ namespace grimstay {
 // as it is.
 class PosixConsole : public Console {
  public:
-  PosixConsole(int infd, int outfd);
+  PosixConsole(int infd, int outfd, InputProtocol protocol = InputProtocol::plain);
   ~PosixConsole() override;
   PosixConsole(const PosixConsole&) = delete;
   PosixConsole& operator=(const PosixConsole&) = delete;
@@ -29,6 +35,8 @@ class PosixConsole : public Console {
  private:
   int infd_;
   int outfd_;
+  InputProtocol protocol_;
+  TelnetFilter telnet_;
   bool raw_ = false;
   bool dead_ = false;
   termios saved_{};
