@@ -6,7 +6,6 @@
 #include "common/filenames.h"
 #include "common/map.h"
 #include "common/store.h"
-#include "door/dropfile.h"
 #include "door/farewell.h"
 #include "door/prompts.h"
 
@@ -46,13 +45,14 @@ void dailygrant(Session& s) {
   }
 }
 
-std::optional<int> startup(Session& s, const char* doorpath) {
-  if (doorpath == nullptr || readdoorfile(s.files, doorpath, s.door) == -1) {
+std::optional<int> startup(Session& s, const std::optional<DropFile>& drop) {
+  if (!drop) {
     say(s, "\nData file not found\n\n");
     s.console.flush();
     s.errors << "Abnormal program termination\r\n";
     return 3;
   }
+  s.door = drop->info;
   s.startdir = s.files.currentdirectory().value_or("");
   auto datadir = readpathfile(s.files);
   if (!datadir) {
@@ -86,6 +86,10 @@ std::optional<int> startup(Session& s, const char* doorpath) {
   }
   s.colour = colourslots(s.door.ansi != 0);
   return std::nullopt;
+}
+
+std::optional<int> startup(Session& s, const char* doorpath) {
+  return startup(s, readdropfile(s.files, doorpath, DropFormat::chain));
 }
 
 }  // namespace grimstay

@@ -1,19 +1,40 @@
 #include <iostream>
 
+#include "door/dropfile.h"
+#include "game/options.h"
 #include "game/visit.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/posix_console.h"
 #include "platform/random.h"
 #include "platform/signals.h"
+#include "platform/socketline.h"
 
 int main(int argc, char** argv) {
   using namespace grimstay;
+  const CommandLine command = parsecommandline(argc, argv, std::cout, std::cerr);
+  if (command.exitstatus) return *command.exitstatus;
   catchhangupsignals();
-  PosixConsole console(0, 1);
+  PosixFileSystem files;
+  // The drop file is read before the console exists: a DOOR32.SYS may name
+  // the socket that is the caller's line.
+  const std::optional<DropFile> drop = readdropfile(files, command.path, command.format);
+  int infd = 0;
+  int outfd = 1;
+  InputProtocol protocol = InputProtocol::plain;
+  if (drop && drop->line.socket) {
+    if (!isopensocket(drop->line.handle)) {
+      std::cerr << "grimstay: DOOR32.SYS says comm type 2, but its line 2 names no open socket";
+      if (drop->line.handle >= 0) std::cerr << " (handle " << drop->line.handle << ")";
+      std::cerr << "; nothing was loaded\n";
+      return 2;
+    }
+    infd = outfd = drop->line.handle;
+    protocol = InputProtocol::telnet;
+  }
+  PosixConsole console(infd, outfd, protocol);
   SystemClock clock;
   Random random;
-  PosixFileSystem files;
   Session session(console, clock, random, files, std::cerr);
-  return runvisit(session, argc > 1 ? argv[1] : nullptr);
+  return runvisit(session, drop);
 }

@@ -27,8 +27,8 @@ Screen show(Session& s, Screen screen) {
   return Screen::farewell;
 }
 
-int runvisit(Session& s, const char* doorpath) {
-  if (auto status = startup(s, doorpath)) return *status;
+int runvisit(Session& s, const std::optional<DropFile>& drop) {
+  if (auto status = startup(s, drop)) return *status;
   // A hang-up during start-up ends the visit before anything was played, and
   // without a save that could race the tables it has only just read.
   if (hangupsignalled()) return 0;
@@ -39,6 +39,10 @@ int runvisit(Session& s, const char* doorpath) {
   } catch (const IdleTimeout&) {
   }
   return farewell(s, true);
+}
+
+int runvisit(Session& s, const char* doorpath) {
+  return runvisit(s, readdropfile(s.files, doorpath, DropFormat::chain));
 }
 
 }  // namespace grimstay

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "game/options.h"
+
+namespace grimstay {
+namespace {
+
+struct Parsed {
+  CommandLine command;
+  std::string out;
+  std::string errors;
+};
+
+Parsed parse(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "grimstay");
+  std::ostringstream out, errors;
+  Parsed parsed{parsecommandline(static_cast<int>(arguments.size()), arguments.data(), out, errors), "", ""};
+  parsed.out = out.str();
+  parsed.errors = errors.str();
+  return parsed;
+}
+
+struct VisitCase {
+  std::vector<const char*> arguments;
+  DropFormat format;
+  const char* path;  // null: no path given
+};
+
+void PrintTo(const VisitCase& c, std::ostream* out) {
+  *out << "grimstay";
+  for (const char* argument : c.arguments) *out << " " << argument;
+}
+
+class CommandLineVisit : public testing::TestWithParam<VisitCase> {};
+
+TEST_P(CommandLineVisit, ChoosesTheFormatAndPath) {
+  const Parsed parsed = parse(GetParam().arguments);
+  EXPECT_FALSE(parsed.command.exitstatus);
+  EXPECT_EQ(parsed.command.format, GetParam().format);
+  if (GetParam().path == nullptr) {
+    EXPECT_EQ(parsed.command.path, nullptr);
+  } else {
+    ASSERT_NE(parsed.command.path, nullptr);
+    EXPECT_STREQ(parsed.command.path, GetParam().path);
+  }
+  EXPECT_EQ(parsed.out, "");
+  EXPECT_EQ(parsed.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineVisit,
+    testing::Values(
+        // The plain form: one path, read CHAIN.TXT-style whatever the file is called.
+        VisitCase{{"/bbs/node1/chain.txt"}, DropFormat::chain, "/bbs/node1/chain.txt"},
+        VisitCase{{"door.sys"}, DropFormat::chain, "door.sys"},
+        VisitCase{{"DOOR32.SYS"}, DropFormat::chain, "DOOR32.SYS"},
+        VisitCase{{"dorinfo1.def"}, DropFormat::chain, "dorinfo1.def"},
+        // Arguments after the path are ignored, options among them too.
+        VisitCase{{"chain.txt", "--dropfile=door32", "--bogus"}, DropFormat::chain, "chain.txt"},
+        VisitCase{{"--dropfile=chain", "chain.txt"}, DropFormat::chain, "chain.txt"},
+        VisitCase{{"--dropfile=doorsys", "door.sys"}, DropFormat::doorsys, "door.sys"},
+        VisitCase{{"--dropfile=door32", "door32.sys"}, DropFormat::door32, "door32.sys"},
+        VisitCase{{"--dropfile=dorinfo", "DORINFO3.DEF"}, DropFormat::dorinfo, "DORINFO3.DEF"},
+        VisitCase{{"--dropfile=doorsys", "--dropfile=dorinfo", "x"}, DropFormat::dorinfo, "x"},
+        // "--" ends the options; a lone "-" is a path.
+        VisitCase{{"--dropfile=door32", "--", "--help"}, DropFormat::door32, "--help"},
+        VisitCase{{"-"}, DropFormat::chain, "-"},
+        // No path: start-up reports the door information file as not found.
+        VisitCase{{}, DropFormat::chain, nullptr}, VisitCase{{"--dropfile=doorsys"}, DropFormat::doorsys, nullptr},
+        VisitCase{{"--"}, DropFormat::chain, nullptr}));
+
+TEST(CommandLineEnd, HelpPrintsTheUsageWithEveryFormatAndEndsWith0) {
+  for (auto arguments : {std::vector<const char*>{"--help"}, std::vector<const char*>{"--dropfile=door32", "--help"}}) {
+    const Parsed parsed = parse(arguments);
+    EXPECT_EQ(parsed.command.exitstatus, 0);
+    EXPECT_EQ(parsed.out.rfind("Usage: grimstay [--dropfile=FORMAT] DROPFILE\n", 0), 0u) << parsed.out;
+    for (const char* format : {"  chain ", "  doorsys ", "  door32 ", "  dorinfo "}) {
+      EXPECT_NE(parsed.out.find(format), std::string::npos) << format;
+    }
+    EXPECT_EQ(parsed.errors, "");
+  }
+}
+
+TEST(CommandLineEnd, VersionPrintsNameAndVersionAndEndsWith0) {
+  const Parsed parsed = parse({"--version"});
+  EXPECT_EQ(parsed.command.exitstatus, 0);
+  EXPECT_EQ(parsed.out, "grimstay 1.4\n");
+  EXPECT_EQ(parsed.errors, "");
+}
+
+struct MistakeCase {
+  std::vector<const char*> arguments;
+  const char* message;
+};
+
+void PrintTo(const MistakeCase& c, std::ostream* out) { *out << c.message; }
+
+class CommandLineMistake : public testing::TestWithParam<MistakeCase> {};
+
+TEST_P(CommandLineMistake, PrintsOneLineAndTheUsageAndEndsWith2) {
+  const Parsed parsed = parse(GetParam().arguments);
+  EXPECT_EQ(parsed.command.exitstatus, 2);
+  EXPECT_EQ(parsed.out, "");
+  const std::string usage = parse({"--help"}).out;
+  EXPECT_EQ(parsed.errors, std::string(GetParam().message) + "\n" + usage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineMistake,
+    testing::Values(MistakeCase{{"--dropfile=door64", "door.sys"}, "grimstay: unknown drop file format 'door64'"},
+                    MistakeCase{{"--dropfile=DOORSYS", "door.sys"}, "grimstay: unknown drop file format 'DOORSYS'"},
+                    MistakeCase{{"--dropfile=", "door.sys"}, "grimstay: unknown drop file format ''"},
+                    MistakeCase{{"--dropfile", "door32", "door32.sys"}, "grimstay: unknown option '--dropfile'"},
+                    MistakeCase{{"--colour", "chain.txt"}, "grimstay: unknown option '--colour'"},
+                    MistakeCase{{"-h"}, "grimstay: unknown option '-h'"},
+                    MistakeCase{{"--bogus", "--help"}, "grimstay: unknown option '--bogus'"}));
+
+}  // namespace
+}  // namespace grimstay
