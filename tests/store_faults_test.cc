@@ -1,0 +1,193 @@
+// Saves and the creation of a missing squel.gs on a disk whose every write,
+// flush, rename and lock fails in turn.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "common/store.h"
+#include "door/farewell.h"
+#include "door/startup.h"
+#include "tests/support/datafiles.h"
+#include "tests/support/faulty_files.h"
+#include "tests/support/scripted_console.h"
+#include "tests/support/tempdir.h"
+
+namespace grimstay {
+namespace {
+
+const std::string kdatafiles[] = {"players.gs", "objects.gs", "squel.gs"};
+
+std::string kindof(const std::string& step) { return step.substr(0, step.find(' ')); }
+
+// The data file a logged step works on: "append objects.gs.x3Fa9Q FAILED"
+// is about objects.gs, "lock exclusive grimstay.lock" about the lock file.
+std::string fileof(const std::string& step) {
+  for (const std::string& name : kdatafiles) {
+    if (step.find(" " + name) != std::string::npos) return name;
+  }
+  return step.find(klockfile) != std::string::npos ? klockfile : "?";
+}
+
+std::string failedstep(const FaultyFileSystem& files) {
+  for (const std::string& line : files.log()) {
+    if (line.ends_with(" FAILED")) return line;
+  }
+  return "";
+}
+
+std::string imageof(const std::string& name, const Tables& t) {
+  return name == "players.gs" ? playersimage(t) : name == "objects.gs" ? objectsimage(t) : squelsimage(t);
+}
+
+// A data directory holding an old game, entered for the test.
+class Faults : public testing::Test {
+ protected:
+  void SetUp() override { writedatafiles(dir.path().string(), old); }
+
+  std::string contents(const std::string& name) const { return readbytes(dir.file(name)); }
+  std::string stray() const { return strayfiles(dir.path().string(), {"players.gs", "objects.gs", "squel.gs", klockfile}); }
+
+  // Runs `run` once for every step it takes, with that step failing, on a
+  // fresh copy of the old files in `directory`; stops after the first run in
+  // which nothing failed. Returns the kinds of step that failed.
+  template <typename Run>
+  std::set<std::string> failineachstep(const std::string& directory, Run run) {
+    std::set<std::string> kinds;
+    for (int step = 1;; ++step) {
+      writedatafiles(directory, old);
+      FaultyFileSystem files(disk);
+      files.failat = step;
+      run(files);
+      if (failedstep(files).empty()) return kinds;
+      kinds.insert(kindof(failedstep(files)));
+    }
+  }
+
+  TempDir dir;
+  InDirectory inside{dir.path().string()};
+  PosixFileSystem disk;
+  const Tables old = sampletables(1);
+  const Tables now = sampletables(2);
+};
+
+TEST_F(Faults, EverySaveStepThatFailsLeavesEveryFileWholeAndNoTemporary) {
+  auto kinds = failineachstep(dir.path().string(), [&](FaultyFileSystem& files) {
+    auto error = savetables(files, now);
+    const std::string step = failedstep(files);
+    if (step.empty()) return;
+    SCOPED_TRACE(step);
+    EXPECT_EQ(files.locksheld(), 0);
+    EXPECT_EQ(stray(), "");
+    if (kindof(step) == "syncdirectory") {
+      // The files are whole and in place before the directory is flushed.
+      EXPECT_FALSE(error);
+      for (const std::string& name : kdatafiles) EXPECT_EQ(contents(name), imageof(name, now)) << name;
+      return;
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->file, fileof(step));
+    EXPECT_EQ(error->reason, "No space left on device");
+    // Only a rename can fail after other files are in place: those before it
+    // are new, it and those after it old; every one is whole.
+    bool renamed = kindof(step) == "replace";
+    for (const std::string& name : kdatafiles) {
+      if (name == error->file) renamed = false;
+      EXPECT_EQ(contents(name), imageof(name, renamed ? now : old)) << name;
+    }
+  });
+  EXPECT_EQ(kinds, (std::set<std::string>{"lock", "create", "setmode", "append", "sync", "close", "replace",
+                                          "syncdirectory"}));
+}
+
+TEST_F(Faults, AFarewellWhoseSaveFailsTellsTheCallerInOneLineAndEndsWithStatus1) {
+  FakeClock clock;
+  Random random;
+  std::ostringstream ignored;
+  ScriptedConsole good(clock);
+  Session saved(good, clock, random, disk, ignored);
+  saved.tables = now;
+  saved.startdir = dir.path().string();
+  ASSERT_EQ(farewell(saved, true), 0);
+  const std::string goodbye = good.output();
+
+  failineachstep(dir.path().string(), [&](FaultyFileSystem& files) {
+    ScriptedConsole console(clock);
+    std::ostringstream errors;
+    Session s(console, clock, random, files, errors);
+    s.tables = now;
+    s.startdir = dir.path().string();
+    const int status = farewell(s, true);
+    const std::string step = failedstep(files);
+    if (step.empty() || kindof(step) == "syncdirectory") {
+      EXPECT_EQ(status, 0) << step;
+      EXPECT_EQ(console.output(), goodbye) << step;
+      EXPECT_EQ(errors.str(), "") << step;
+      return;
+    }
+    SCOPED_TRACE(step);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(console.output(), goodbye + "\r\nSorry, the game could not be saved.\r\n");
+    EXPECT_EQ(errors.str(), "grimstay: could not save " + fileof(step) + ": No space left on device\n");
+  });
+}
+
+// Start-up from a BBS directory whose data directory has no squel.gs.
+class MissingSquels : public Faults {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(datadir);
+    writedatafiles(datadir.string(), old);
+    std::filesystem::remove(datadir / "squel.gs");
+    writebytes(dir.file("path.gs"), datadir.string());
+    writebytes(dir.file("door.txt"), "0\r\nPlayer 3\r\n");
+  }
+
+  std::filesystem::path datadir = dir.path() / "grimdir";
+};
+
+TEST_F(MissingSquels, ACreationThatFailsKeepsTheDefaultsInMemoryAndSaysSo) {
+  Tables defaults = old;
+  defaults.nark[1] = SQUEL{1, 0, old.player[0].location};
+  defaults.nark[2] = SQUEL{2, 1, 55};
+  defaults.nark[3] = SQUEL{2, 0, 78};
+  defaults.nark[4] = SQUEL{1, 1, old.player[1].location};
+  for (int i = 5; i < knarkcount; ++i) defaults.nark[i] = SQUEL{};
+  const std::string created = squelsimage(defaults);
+
+  auto kinds = failineachstep(datadir.string(), [&](FaultyFileSystem& files) {
+    std::filesystem::remove(datadir / "squel.gs");
+    FakeClock clock;
+    ScriptedConsole console(clock);
+    Random random;
+    std::ostringstream errors;
+    Session s(console, clock, random, files, errors);
+    InDirectory start(dir.path().string());
+    const auto ended = startup(s, dir.file("door.txt").c_str());
+    const std::string step = failedstep(files);
+    SCOPED_TRACE(step);
+    EXPECT_EQ(ended, std::nullopt) << "the game goes on";
+    EXPECT_EQ(squelsimage(s.tables), created) << "the default squeals are in memory";
+    EXPECT_EQ(files.locksheld(), 0);
+    EXPECT_EQ(strayfiles(datadir.string(), {"players.gs", "objects.gs", "squel.gs", klockfile}), "");
+    const std::string kind = kindof(step);
+    if (step.empty() || kind == "syncdirectory") {
+      EXPECT_EQ(readbytes((datadir / "squel.gs").string()), created);
+      EXPECT_EQ(errors.str(), "");
+    } else if (kind == "lock") {
+      EXPECT_EQ(readbytes((datadir / "squel.gs").string()), created);
+      EXPECT_EQ(errors.str(), "grimstay: could not lock grimstay.lock: No space left on device; the data files were "
+                              "read without the lock\n");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(datadir / "squel.gs"));
+      EXPECT_EQ(errors.str(), "grimstay: could not create squel.gs: No space left on device; the default squeals "
+                              "are kept in memory\n");
+    }
+  });
+  EXPECT_EQ(kinds, (std::set<std::string>{"lock", "create", "setmode", "append", "sync", "close", "replace",
+                                          "syncdirectory"}));
+}
+
+}  // namespace
+}  // namespace grimstay

@@ -1,0 +1,229 @@
+// The lock on grimstay.lock: what each reader and writer of the data files
+// holds while it works, what the lock file and new data files are created
+// with, and that the lock is never held while a caller is waited for.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "common/store.h"
+#include "door/startup.h"
+#include "game/visit.h"
+#include "init/initialize.h"
+#include "tests/support/datafiles.h"
+#include "tests/support/faulty_files.h"
+#include "tests/support/lock_checking_console.h"
+#include "tests/support/tempdir.h"
+
+namespace grimstay {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// The log from the first lock on, with the endings of temporary names made
+// alike ("players.gs.x3Fa9Q" reads "players.gs.*").
+Log fromfirstlock(const Log& log) {
+  Log out;
+  bool locked = false;
+  for (const std::string& line : log) {
+    locked = locked || line.starts_with("lock");
+    if (locked) out.push_back(std::regex_replace(line, std::regex(R"(\.gs\.[A-Za-z0-9]{6}\b)"), ".gs.*"));
+  }
+  return out;
+}
+
+Log writes(const std::string& name) {
+  return {"create " + name + ".", "setmode " + name + ".*", "append " + name + ".*", "sync " + name + ".*",
+          "close " + name + ".*"};
+}
+
+Log joined(std::initializer_list<Log> parts) {
+  Log all;
+  for (const Log& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+const Log kloads = {"read objects.gs", "read players.gs", "read squel.gs"};
+
+// A BBS directory with path.gs naming grimdir below it, and a game there.
+class Locking : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(datadir);
+    writedatafiles(datadir.string(), sampletables(1));
+    writebytes(dir.file("path.gs"), datadir.string());
+    writebytes(dir.file("door.txt"), "0\r\nPlayer 3\r\n");
+  }
+  std::string data(const std::string& name) const { return (datadir / name).string(); }
+
+  TempDir dir;
+  std::filesystem::path datadir = dir.path() / "grimdir";
+  InDirectory inside{dir.path().string()};
+  PosixFileSystem disk;
+  FaultyFileSystem files{disk};
+  FakeClock clock;
+  LockCheckingConsole console{clock, [this] { return files.locksheld(); }};
+  Random random;
+  std::ostringstream errors;
+  Session session{console, clock, random, files, errors};
+};
+
+TEST_F(Locking, StartUpLoadsTheThreeFilesUnderOneSharedLock) {
+  ASSERT_EQ(startup(session, dir.file("door.txt").c_str()), std::nullopt);
+  EXPECT_EQ(fromfirstlock(files.log()), joined({{"lock shared grimstay.lock"}, kloads, {"unlock"}}));
+}
+
+TEST_F(Locking, AMissingSquelFileIsCreatedUnderTheExclusiveLockAfterLoadingAgain) {
+  std::filesystem::remove(data("squel.gs"));
+  ASSERT_EQ(startup(session, dir.file("door.txt").c_str()), std::nullopt);
+  EXPECT_EQ(fromfirstlock(files.log()),
+            joined({{"lock shared grimstay.lock"}, kloads, {"unlock", "lock exclusive grimstay.lock"}, kloads,
+                    writes("squel.gs"), {"replace squel.gs", "syncdirectory .", "unlock"}}));
+}
+
+TEST_F(Locking, ASaveWritesAllThreeFilesBeforeRenamingAnyUnderTheExclusiveLock) {
+  InDirectory indata(datadir.string());
+  ASSERT_FALSE(savetables(files, sampletables(2)));
+  EXPECT_EQ(fromfirstlock(files.log()),
+            joined({{"lock exclusive grimstay.lock"}, writes("players.gs"), writes("objects.gs"), writes("squel.gs"),
+                    {"replace players.gs", "replace objects.gs", "replace squel.gs", "syncdirectory .", "unlock"}}));
+}
+
+TEST_F(Locking, InitgsWritesItsDataFilesUnderTheExclusiveLockAndWaitsForNoKeyWithIt) {
+  // Once when all goes well, once when players.gs cannot be written.
+  for (int fail : {0, 12}) {
+    FaultyFileSystem init(disk);
+    init.failat = fail;
+    LockCheckingConsole keys(clock, [&] { return init.locksheld(); });
+    keys.type("y").type("\r");
+    std::ostringstream initerrors;
+    EXPECT_EQ(initgs(keys, clock, random, init, initerrors), 0);
+    Log log = fromfirstlock(init.log());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "lock exclusive grimstay.lock");
+    if (fail == 0) {
+      EXPECT_EQ(log, joined({{"lock exclusive grimstay.lock"}, writes("objects.gs"), {"replace objects.gs",
+                             "syncdirectory ."}, writes("players.gs"), {"replace players.gs", "syncdirectory .",
+                             "unlock"}}));
+    } else {
+      ASSERT_GE(log.size(), 3u);
+      EXPECT_EQ(Log(log.end() - 3, log.end()), (Log{"append players.gs.* FAILED", "remove players.gs.*", "unlock"}));
+      EXPECT_EQ(initerrors.str(), "initgs: cannot write players.gs: No space left on device\n");
+      EXPECT_NE(keys.output().find("Something is wrong"), std::string::npos);
+    }
+    EXPECT_EQ(keys.waits, 2) << "the question and the closing key";
+    EXPECT_EQ(keys.waitswithlock, 0);
+    EXPECT_EQ(init.locksheld(), 0);
+  }
+}
+
+TEST_F(Locking, NoLockIsHeldWhileAVisitWaitsForTheCaller) {
+  // Title, ranking, status, instructions, then the farewell.
+  console.type("\r").type("5").type("\r").type("6").type("\r").type("1").type("\r").type("8");
+  EXPECT_EQ(runvisit(session, dir.file("door.txt").c_str()), 0);
+  EXPECT_GE(console.waits, 8);
+  EXPECT_EQ(console.waitswithlock, 0);
+  EXPECT_EQ(files.locksheld(), 0);
+  EXPECT_EQ(fromfirstlock(files.log()).back(), "unlock");
+}
+
+// Whether another open of the lock file could take the lock now.
+bool couldlock(const std::string& path, int operation) {
+  int fd = open(path.c_str(), O_RDONLY);
+  bool free = flock(fd, operation | LOCK_NB) == 0;
+  close(fd);
+  return free;
+}
+
+TEST_F(Locking, TheLockFileKeepsOtherProcessesOutAsLongAsTheLockIsHeld) {
+  InDirectory indata(datadir.string());
+  const std::string lockfile = data(klockfile);
+  FileError error;
+  {
+    auto shared = lockdatafiles(disk, LockMode::shared, error);
+    ASSERT_TRUE(shared) << error.reason;
+    EXPECT_TRUE(couldlock(lockfile, LOCK_SH)) << "readers share it";
+    EXPECT_FALSE(couldlock(lockfile, LOCK_EX)) << "a save waits for the readers";
+  }
+  {
+    auto exclusive = lockdatafiles(disk, LockMode::exclusive, error);
+    ASSERT_TRUE(exclusive) << error.reason;
+    EXPECT_FALSE(couldlock(lockfile, LOCK_SH));
+    EXPECT_FALSE(couldlock(lockfile, LOCK_EX));
+  }
+  EXPECT_TRUE(couldlock(lockfile, LOCK_EX)) << "released";
+}
+
+mode_t modeof(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+gid_t groupof(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_gid;
+}
+
+// Doors are often run with umask 077; what the operator set must hold all the same.
+class Modes : public Locking {
+ protected:
+  void SetUp() override {
+    Locking::SetUp();
+    oldmask = umask(077);
+  }
+  void TearDown() override { umask(oldmask); }
+
+  // A group to give the files: another one where the test may set it.
+  gid_t sharedgroup() const { return geteuid() == 0 ? 4242 : getegid(); }
+
+  mode_t oldmask = 0;
+};
+
+TEST_F(Modes, ASaveKeepsEachFilesModeAndGroup) {
+  const std::pair<const char*, mode_t> modes[] = {{"players.gs", 0664}, {"objects.gs", 0640}, {"squel.gs", 0606}};
+  for (const auto& [name, mode] : modes) {
+    ASSERT_EQ(chmod(data(name).c_str(), mode), 0);
+    ASSERT_EQ(chown(data(name).c_str(), static_cast<uid_t>(-1), sharedgroup()), 0);
+  }
+  InDirectory indata(datadir.string());
+  ASSERT_FALSE(savetables(disk, sampletables(2)));
+  for (const auto& [name, mode] : modes) {
+    EXPECT_EQ(readbytes(data(name)).size(), name == std::string("players.gs") ? 4141u : name == std::string("objects.gs") ? 7562u : 60u);
+    EXPECT_EQ(modeof(data(name)), mode) << name;
+    EXPECT_EQ(groupof(data(name)), sharedgroup()) << name;
+  }
+}
+
+TEST_F(Modes, TheLockFileAndANewSquelFileGetTheModeAndGroupOfPlayersGs) {
+  ASSERT_EQ(chmod(data("players.gs").c_str(), 0660), 0);
+  ASSERT_EQ(chown(data("players.gs").c_str(), static_cast<uid_t>(-1), sharedgroup()), 0);
+  std::filesystem::remove(data("squel.gs"));
+  ASSERT_EQ(startup(session, dir.file("door.txt").c_str()), std::nullopt);
+  for (const char* name : {klockfile, "squel.gs"}) {
+    EXPECT_EQ(modeof(data(name)), 0660u) << name;
+    EXPECT_EQ(groupof(data(name)), sharedgroup()) << name;
+  }
+  // A lock file that exists keeps whatever the operator gave it.
+  ASSERT_EQ(chmod(data(klockfile).c_str(), 0666), 0);
+  InDirectory indata(datadir.string());
+  ASSERT_FALSE(savetables(disk, sampletables(2)));
+  EXPECT_EQ(modeof(data(klockfile)), 0666u);
+}
+
+TEST_F(Modes, WithoutPlayersGsTheLockFileIsMadeGroupWritable) {
+  TempDir empty;
+  InDirectory inempty(empty.path().string());
+  FileError error;
+  ASSERT_TRUE(lockdatafiles(disk, LockMode::exclusive, error)) << error.reason;
+  EXPECT_EQ(modeof(empty.file(klockfile)), 0664u);
+}
+
+}  // namespace
+}  // namespace grimstay

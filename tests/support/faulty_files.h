@@ -1,0 +1,62 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace grimstay {
+
+// Wraps a file system, logs what is done through it, and makes one step fail
+// on request. The steps that count are the ones a save or a set-up can fail
+// in: taking a lock, writing a whole file, creating a temporary file, setting
+// its mode, appending to it, flushing it, closing it, renaming it into place
+// and flushing the directory. They are numbered from 1 in the order they
+// happen; the step numbered failat fails with `reason` (an append first
+// writes half of its bytes, as a disk that fills up does). Reads are logged
+// but never fail.
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  int failat = 0;  // 0: nothing fails
+  std::string reason = "No space left on device";
+
+  // How many counted steps have been taken.
+  int steps() const { return steps_; }
+  // One line per call, "lock exclusive grimstay.lock", "append players.gs.X",
+  // "unlock", ...; the step that failed ends in " FAILED".
+  const std::vector<std::string>& log() const { return log_; }
+  // Locks taken through this file system and not yet released.
+  int locksheld() const { return locks_; }
+
+  std::optional<std::string> currentdirectory() override { return inner_.currentdirectory(); }
+  bool changedirectory(const std::string& path) override { return inner_.changedirectory(path); }
+  bool makedirectory(const std::string& path) override;
+  bool renamefile(const std::string& from, const std::string& to) override;
+  bool removefile(const std::string& path) override;
+  std::optional<std::string> readraw(const std::string& path, std::size_t max) override;
+  std::unique_ptr<TextFile> opentext(const std::string& path) override;
+  bool writefile(const std::string& path, const std::string& bytes) override;
+  std::optional<FileMode> filemode(const std::string& path) override { return inner_.filemode(path); }
+  std::unique_ptr<WritableFile> createtemporary(const std::string& prefix, std::string& reason) override;
+  Failure replacefile(const std::string& from, const std::string& to) override;
+  Failure syncdirectory(const std::string& path) override;
+  std::unique_ptr<FileLock> lockfile(const std::string& path, LockMode mode, const FileMode& newmode,
+                                     std::string& reason) override;
+
+ private:
+  class File;
+  class Lock;
+
+  // Logs a step; true when it is the one to fail.
+  bool fails(const std::string& what);
+  void note(const std::string& what) { log_.push_back(what); }
+
+  FileSystem& inner_;
+  int steps_ = 0;
+  int locks_ = 0;
+  std::vector<std::string> log_;
+};
+
+}  // namespace grimstay
