@@ -2,6 +2,7 @@
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BENCH_BUILD ?= build-release
 
 .PHONY: all play test bench fuzz install package clean
 
@@ -14,6 +15,13 @@ play: all
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The benchmarks, in a release build of their own: prints one table of
+# figures, each beside its baseline (bench/README.md says what they mean).
+bench:
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DGRIMSTAY_BENCH=ON -DGRIMSTAY_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@sh bench/run.sh $(BENCH_BUILD)
 
 # Installs into PREFIX; DESTDIR, when given, is put before every installed path.
 install: all

@@ -1,0 +1,21 @@
+#pragma once
+#include <ostream>
+
+#include "bench/figures.h"
+#include "bench/inprocess.h"
+
+namespace grimstay::bench {
+
+struct AllFigures {
+  VisitFigures visit;
+  ViewerFigures viewer;
+  IdleFigures idle;
+  SessionFigures session;
+  InProcessFigures inprocess;
+};
+
+// Prints the machine and the one table of all figures, each beside its
+// baseline, with its goal and whether the goal was met.
+void printtable(std::ostream& out, const AllFigures& figures);
+
+}  // namespace grimstay::bench
