@@ -25,10 +25,10 @@ void sayf(Session& s, const char* format, ...) {
 
 void waitkey(Session& s) {
   const std::int64_t start = s.clock.seconds();
-  while (!s.console.kbhit()) {
-    // A clock set back gives a negative difference, which never ends the wait.
+  // Sleeps a second at a time, then looks at the clock; a clock set back
+  // gives a negative difference, which never ends the wait.
+  while (!s.console.waitinput(1000)) {
     if (s.clock.seconds() - start >= kidleseconds) throw IdleTimeout{};
-    s.console.waitinput(1000);
   }
 }
 

@@ -92,10 +92,15 @@ std::string Console::readline(std::size_t capacity) {
 }
 
 void Console::discardpending() {
+  // The dropped bytes still pass the Enter rule, so that the LF of a dropped
+  // CR that arrives later is dropped too.
+  std::string arrived;
+  while (receive(arrived, 0) && !arrived.empty()) {
+    takeinput(arrived);
+    arrived.clear();
+  }
   pending_.clear();
   head_ = 0;
-  std::string arrived;
-  while (receive(arrived, 0) && !arrived.empty()) arrived.clear();
 }
 
 }  // namespace grimstay

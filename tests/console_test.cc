@@ -68,6 +68,14 @@ TEST(Pending, DiscardDropsWhatIsWaitingButNotWhatIsTypedLater) {
   EXPECT_EQ(console.readline(20), "new");
 }
 
+TEST(Pending, LfOfADiscardedCrIsDroppedWhenItArrivesLater) {
+  FakeClock clock;
+  ScriptedConsole console(clock);
+  console.typeahead("x\r").type("\n7\r");
+  console.discardpending();
+  EXPECT_EQ(console.readline(20), "7");
+}
+
 TEST(Pending, EndOfInputDropsTheLine) {
   FakeClock clock;
   ScriptedConsole console(clock);
