@@ -1,0 +1,363 @@
+// The real door on a real line: the BBS's hang-up signals, a line that is
+// gone, a full disk, and the terminal put back however the program ends.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "common/store.h"
+#include "tests/support/datafiles.h"
+#include "tests/support/process.h"
+#include "tests/support/tempdir.h"
+
+namespace grimstay {
+namespace {
+
+constexpr int kslot = 3;  // "Player 3" of the sample tables
+
+PLAYER playerat(const std::string& image, int slot) {
+  PLAYER p{};
+  decode(p, reinterpret_cast<const unsigned char*>(image.data()) + slot * kplayersize, kplayersize);
+  return p;
+}
+
+int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A BBS door directory with path.gs naming grimdir, a game there in which
+// "Player 3" has not been granted today's moves, and his drop file, with
+// the operator's security level.
+class Line : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(datadir);
+    Tables t = sampletables(1);
+    t.player[kslot].day = 0;
+    writedatafiles(datadir.string(), t);
+    writebytes(dir.file("path.gs"), datadir.string());
+    writebytes(dir.file("door.txt"), chaindropfile("Player 3", 254, 0));
+  }
+
+  std::string data(const std::string& name) const { return (datadir / name).string(); }
+  std::string stray() const { return strayfiles(datadir.string(), {"players.gs", "objects.gs", "squel.gs", klockfile}); }
+
+  std::unique_ptr<Process> door(Process::Line line = Process::Line::pipes) {
+    return std::make_unique<Process>(std::vector<std::string>{GRIMSTAY_BINARY, dir.file("door.txt")},
+                                     dir.path().string(), line);
+  }
+
+  // Title, top killers, main menu.
+  static void tothemenu(Process& p) {
+    ASSERT_TRUE(p.waitfor("Hit return to continue>>>>>>>>>"));
+    p.write("\r");
+    ASSERT_TRUE(p.waitfor("Hit Enter>>>"));
+    p.write("\r");
+    ASSERT_TRUE(p.waitfor("Your Choice>>>"));
+  }
+
+  // The main menu, then the operator's own moves set to 500.
+  static void setmoves(Process& p) {
+    tothemenu(p);
+    p.write("[");
+    ASSERT_TRUE(p.waitfor("How many moves do you want?"));
+    p.write("500\r");
+    ASSERT_TRUE(p.waitfor("500\r\n"));
+    p.write("x");
+    ASSERT_TRUE(p.waitfor("Your Choice>>>"));
+  }
+
+  // The visit was saved whole: the moves set, every file its exact size, no temporary left.
+  void expectsaved() {
+    EXPECT_EQ(playerat(readbytes(data("players.gs")), kslot).moves, 500);
+    EXPECT_EQ(readbytes(data("players.gs")).size(), 4141u);
+    EXPECT_EQ(readbytes(data("objects.gs")).size(), 7562u);
+    EXPECT_EQ(readbytes(data("squel.gs")).size(), 60u);
+    EXPECT_EQ(stray(), "");
+  }
+
+  TempDir dir;
+  std::filesystem::path datadir = dir.path() / "grimdir";
+};
+
+// What the BBS does once the caller has dropped the line: SIGHUP, then
+// SIGTERM, then SIGKILL. Here SIGHUP and SIGTERM come again and again, every
+// fifth of a millisecond, so that many arrive in the middle of the save;
+// SIGKILL comes only if the door is still there after three seconds.
+int hangup(Process& p) {
+  for (int i = 0; i < 15000; ++i) {
+    int status = p.wait(0);
+    if (status != -1000) return status;
+    p.signal(i % 2 == 0 ? SIGHUP : SIGTERM);
+    usleep(200);
+  }
+  p.signal(SIGKILL);
+  return p.wait();
+}
+
+TEST_F(Line, SignalsOfAHangUpSaveTheVisitOnceEvenWhenTheyComeDuringTheSave) {
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    auto p = door();
+    setmoves(*p);
+    EXPECT_EQ(hangup(*p), 0) << "ended by its farewell, not by SIGKILL";
+    EXPECT_EQ(count(p->output(), "Thanks for Playing...."), 1) << "one farewell, one save";
+    EXPECT_EQ(p->errors(), "");
+    expectsaved();
+  }
+}
+
+TEST_F(Line, ATerminalThatHangsUpSavesTheVisit) {
+  auto p = door(Process::Line::terminal);
+  setmoves(*p);
+  p->closeinput();  // the terminal hangs up: SIGHUP, and EIO on the line
+  EXPECT_EQ(hangup(*p), 0);
+  EXPECT_EQ(p->errors(), "");
+  expectsaved();
+}
+
+// Runs the door with a standard output nobody reads any more, and returns its exit status.
+int doorwithoutreader(const std::string& directory, const std::string& dropfile) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return -1;
+  close(out[0]);  // the caller is gone before the first byte goes out
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    execl(GRIMSTAY_BINARY, GRIMSTAY_BINARY, dropfile.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(in[1]);  // input stayed open throughout: only the write ended the visit
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+TEST_F(Line, AWriteToADroppedLineEndsTheVisitThroughTheSavingFarewell) {
+  EXPECT_EQ(doorwithoutreader(dir.path().string(), dir.file("door.txt")), 0) << "SIGPIPE did not kill it";
+  const PLAYER p = playerat(readbytes(data("players.gs")), kslot);
+  EXPECT_EQ(p.moves, 50) << "the day's grant was saved";
+  EXPECT_NE(p.day, 0);
+  EXPECT_EQ(stray(), "");
+}
+
+// Limits the size of the files that processes started while it lives may write.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+};
+
+// A save that the disk cannot take: everything as it was, and the caller and
+// the operator told so.
+void expectunsaved(Process& p, const std::string (&before)[3], const std::string& datadir, const std::string& reason) {
+  EXPECT_EQ(count(p.output(), "Sorry, the game could not be saved."), 1);
+  EXPECT_TRUE(p.errors().starts_with("grimstay: could not save ")) << p.errors();
+  EXPECT_TRUE(p.errors().ends_with(": " + reason + "\n")) << p.errors();
+  EXPECT_EQ(count(p.errors(), "\n"), 1);
+  const char* names[3] = {"players.gs", "objects.gs", "squel.gs"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(readbytes(datadir + "/" + names[i]), before[i]) << names[i];
+  EXPECT_EQ(strayfiles(datadir, {"players.gs", "objects.gs", "squel.gs", klockfile}), "");
+}
+
+TEST_F(Line, ASaveBeyondTheFileSizeLimitFailsWholeWithStatus1) {
+  const std::string before[3] = {readbytes(data("players.gs")), readbytes(data("objects.gs")),
+                                 readbytes(data("squel.gs"))};
+  std::unique_ptr<Process> p;
+  {
+    FileSizeLimit limit(5000);  // players.gs fits, objects.gs does not
+    p = door();
+  }
+  ASSERT_TRUE(p);
+  setmoves(*p);
+  p->write("8");
+  EXPECT_EQ(p->wait(), 1);
+  expectunsaved(*p, before, datadir.string(), "File too large");
+}
+
+// A small file system of its own mounted over the data directory, where the
+// machine allows it (root with the right to mount).
+class FullDisk : public Line {
+ protected:
+  void SetUp() override {
+    Line::SetUp();
+    if (mount("grimstay-test", datadir.c_str(), "tmpfs", 0, "size=32k") != 0) {
+      GTEST_SKIP() << "cannot mount a small file system here";
+    }
+    mounted = true;
+    // Three data files take five of its eight pages: no room for a whole save.
+    writedatafiles(datadir.string(), sampletables(1));
+  }
+  void TearDown() override {
+    if (mounted) umount(datadir.c_str());
+  }
+  bool mounted = false;
+};
+
+TEST_F(FullDisk, ASaveThatFillsTheDiskFailsWholeWithStatus1) {
+  const std::string before[3] = {readbytes(data("players.gs")), readbytes(data("objects.gs")),
+                                 readbytes(data("squel.gs"))};
+  auto p = door();
+  setmoves(*p);
+  p->write("8");
+  EXPECT_EQ(p->wait(), 1);
+  expectunsaved(*p, before, datadir.string(), "No space left on device");
+}
+
+// A program run on a pseudo-terminal whose slave side the test keeps open
+// too, so that the terminal's settings can be read after the program ended.
+class OnTerminal {
+ public:
+  OnTerminal(const std::vector<std::string>& argv, const std::string& directory) {
+    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      ioctl(slave_, TIOCSCTTY, 0);
+      dup2(slave_, 0);
+      dup2(slave_, 1);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      for (int fd = 3; fd < 256; ++fd) close(fd);
+      if (chdir(directory.c_str()) != 0) _exit(127);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+  }
+  ~OnTerminal() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+    close(slave_);
+  }
+  OnTerminal(const OnTerminal&) = delete;
+  OnTerminal& operator=(const OnTerminal&) = delete;
+
+  // Reads output until text has appeared (at most ten seconds).
+  bool waitfor(const std::string& text) {
+    for (int tries = 0; tries < 100 && output_.find(text) == std::string::npos; ++tries) {
+      pollfd in{master_, POLLIN, 0};
+      if (poll(&in, 1, 100) == 1) {
+        char buffer[4096];
+        ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+    bool found = output_.find(text) != std::string::npos;
+    output_.clear();
+    return found;
+  }
+  void write(const std::string& bytes) { EXPECT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void signal(int number) { kill(pid_, number); }
+  // The exit status, or -signal.
+  int wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  }
+  // Whether the terminal has its line discipline and echo, as before the program.
+  bool cooked() const {
+    termios t{};
+    return tcgetattr(slave_, &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  std::string output_;
+};
+
+// No core files from the signals that would dump one.
+struct NoCore {
+  NoCore() {
+    getrlimit(RLIMIT_CORE, &old);
+    rlimit none{0, old.rlim_max};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+  ~NoCore() { setrlimit(RLIMIT_CORE, &old); }
+  rlimit old{};
+};
+
+struct Ending {
+  const char* how;
+  int signal;  // 0: key 8 at the main menu
+  int status;  // the exit status, or -signal
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.how; }
+
+class Ends : public Line, public testing::WithParamInterface<Ending> {};
+
+TEST_P(Ends, PutTheTerminalBackAsItWas) {
+  const Ending& end = GetParam();
+  NoCore nocore;
+  OnTerminal p({GRIMSTAY_BINARY, dir.file("door.txt")}, dir.path().string());
+  ASSERT_TRUE(p.waitfor("Hit return to continue>>>>>>>>>"));
+  p.write("\r");
+  ASSERT_TRUE(p.waitfor("Hit Enter>>>"));
+  p.write("\r");
+  ASSERT_TRUE(p.waitfor("Your Choice>>>"));
+  EXPECT_FALSE(p.cooked()) << "raw while the door runs";
+  if (end.signal == 0) {
+    p.write("8");
+  } else {
+    p.signal(end.signal);
+  }
+  EXPECT_EQ(p.wait(), end.status);
+  EXPECT_TRUE(p.cooked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Ends,
+                         testing::Values(Ending{"key8", 0, 0}, Ending{"SIGTERM", SIGTERM, 0},
+                                         Ending{"SIGHUP", SIGHUP, 0}, Ending{"SIGINT", SIGINT, -SIGINT},
+                                         Ending{"SIGQUIT", SIGQUIT, -SIGQUIT}, Ending{"SIGABRT", SIGABRT, -SIGABRT},
+                                         Ending{"SIGUSR1", SIGUSR1, -SIGUSR1}),
+                         [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.how); });
+
+TEST(InitgsEnds, BySignalPutsTheTerminalBack) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    TempDir dir;
+    OnTerminal p({INITGS_BINARY}, dir.path().string());
+    ASSERT_TRUE(p.waitfor("would you like to initialize?"));
+    EXPECT_FALSE(p.cooked());
+    p.signal(signal);
+    EXPECT_EQ(p.wait(), -signal);
+    EXPECT_TRUE(p.cooked()) << signal;
+  }
+}
+
+}  // namespace
+}  // namespace grimstay
