@@ -126,7 +126,8 @@ using WaitkeyOnSocket = SocketLine;
 
 TEST_F(WaitkeyOnSocket, TelnetCommandsNeitherEndTheWaitNorRestartIt) {
   PosixConsole console(ends[1], ends[1], InputProtocol::telnet);
-  ChattyClock clock(ends[0], 0);
+  // A key at reading 20 only keeps a faulty wait from going on for ever.
+  ChattyClock clock(ends[0], 20);
   Random random;
   PosixFileSystem files;
   std::ostringstream errors;
