@@ -1,0 +1,201 @@
+// Eight nodes of a BBS running the door at once on one data directory, each
+// caller pressing random keys until he leaves, round after round: start-up
+// loads overlap other nodes' saves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <set>
+
+#include "common/store.h"
+#include "tests/support/datafiles.h"
+#include "tests/support/process.h"
+#include "tests/support/tempdir.h"
+
+namespace grimstay {
+namespace {
+
+constexpr int knodes = 8;
+constexpr int krounds = 4;
+
+std::set<std::string> registered(const Tables& t) {
+  std::set<std::string> names;
+  for (const PLAYER& p : t.player) {
+    if (p.used == 1) names.insert(textof(p.playername));
+  }
+  return names;
+}
+
+std::int64_t nowms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// One caller at his node: he answers the title and the menu so as to
+// register, then presses random keys, each once the door has shown its
+// answer to the last (or has shown nothing for a while), and at last hangs up.
+class Caller {
+ public:
+  Caller(std::unique_ptr<Process> process, unsigned seed) : p_(std::move(process)), random_(seed) {}
+
+  // Reads what the door has shown and perhaps types; false once it has ended.
+  bool step() {
+    p_->waitfor("\x01", 1);
+    const std::int64_t now = nowms();
+    if (p_->output().size() > seen_) {
+      shown_ += p_->output().substr(seen_);
+      seen_ = p_->output().size();
+      lastoutput_ = now;
+    }
+    const bool settled = !shown_.empty() && now - lastoutput_ >= 3;
+    const bool stuck = shown_.empty() && now - lastkey_ >= 20;
+    if (!hungup_ && (settled || stuck)) {
+      if (!registering_ || !answer()) typerandom();
+      shown_.clear();
+      lastkey_ = now;
+    }
+    status_ = p_->wait(0);
+    return status_ == -1000;
+  }
+
+  int status() const { return status_; }
+  const Process& process() const { return *p_; }
+
+ private:
+  // Answers a prompt on the way to registration; false when none was shown.
+  bool answer() {
+    auto shows = [&](const char* text) { return shown_.find(text) != std::string::npos; };
+    if (shows("Enjoy your Stay")) {
+      registering_ = false;
+      p_->write("\r");
+    } else if (shows("Would You like to Register???")) {
+      p_->write("y");
+    } else if (shows("Your Choice>>>")) {
+      // Back at the menu after key 3 without registering: play on.
+      if (pressedthree_) return registering_ = false;
+      pressedthree_ = true;
+      p_->write("3");
+    } else if (shows("Hit return to continue") || shows("Hit Enter")) {
+      p_->write("\r");
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void typerandom() {
+    static const std::string keys = "12345670\r\r\r\ryYnNqQkKsSeEwWuUdDtTlLiI0123456789 -[]";
+    if (keys_++ == 60) {
+      p_->closeinput();
+      hungup_ = true;
+      return;
+    }
+    p_->write(std::string(1, keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(random_)]));
+  }
+
+  std::unique_ptr<Process> p_;
+  std::mt19937 random_;
+  std::size_t seen_ = 0;
+  std::string shown_;  // shown since the last key
+  std::int64_t lastkey_ = 0;
+  std::int64_t lastoutput_ = 0;
+  bool registering_ = true;
+  bool pressedthree_ = false;
+  bool hungup_ = false;
+  int keys_ = 0;
+  int status_ = -1000;
+};
+
+class Soak : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"instruct.gs", "map1.gs", "map2.gs", "map3.gs", "map4.gs"}) {
+      std::filesystem::copy_file(std::string(GRIMSTAY_SOURCE_DIR) + "/data/" + name, dir.file(name));
+    }
+    Process initgs({INITGS_BINARY}, dir.path().string());
+    ASSERT_TRUE(initgs.waitfor("would you like to initialize?"));
+    initgs.write("y");
+    ASSERT_TRUE(initgs.waitfor("Hit return>>>"));
+    initgs.write("\r");
+    ASSERT_EQ(initgs.wait(), 0);
+  }
+
+  // Loads the data directory as a door would; fails the test if a file is
+  // missing or not whole.
+  Tables load() {
+    Tables t;
+    InDirectory indata(datadir.string());
+    PosixFileSystem disk;
+    Loaded loaded = loadtables(disk, t);
+    EXPECT_TRUE(loaded.objects && loaded.players);
+    EXPECT_FALSE(loaded.unlocked);
+    EXPECT_FALSE(loaded.squelsuncreated);
+    EXPECT_EQ(readbytes((datadir / "players.gs").string()).size(), 4141u);
+    EXPECT_EQ(readbytes((datadir / "objects.gs").string()).size(), 7562u);
+    EXPECT_EQ(readbytes((datadir / "squel.gs").string()).size(), 60u);
+    return t;
+  }
+
+  // Reads the files as a node's start-up does, in the middle of the round:
+  // whole, and holding every player registered before it. Returns whether
+  // they were.
+  bool probe(const std::set<std::string>& players) {
+    InDirectory indata(datadir.string());
+    PosixFileSystem disk;
+    FileError error;
+    auto lock = lockdatafiles(disk, LockMode::shared, error);
+    const std::string images[3] = {readbytes("players.gs"), readbytes("objects.gs"), readbytes("squel.gs")};
+    if (images[0].size() != 4141 || images[1].size() != 7562 || images[2].size() != 60) return false;
+    Tables t;
+    for (int slot = 0; slot < kslotcount; ++slot) {
+      decode(t.player[slot], reinterpret_cast<const unsigned char*>(images[0].data()) + slot * kplayersize, kplayersize);
+    }
+    const std::set<std::string> now = registered(t);
+    return std::includes(now.begin(), now.end(), players.begin(), players.end());
+  }
+
+  TempDir dir;
+  std::filesystem::path datadir = dir.path() / "grimdir";
+};
+
+TEST_F(Soak, NodesAtOnceNeverTearAFileNorLoseAPlayerRegisteredBefore) {
+  std::mt19937 random(2024);
+  std::set<std::string> before = registered(load());
+  for (int round = 0; round < krounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<Caller> callers;
+    for (int n = 0; n < knodes; ++n) {
+      const std::string drop = dir.file("door" + std::to_string(n) + ".txt");
+      writebytes(drop, chaindropfile("Caller " + std::to_string(round) + "-" + std::to_string(n), 10, n % 2));
+      callers.emplace_back(std::make_unique<Process>(std::vector<std::string>{GRIMSTAY_BINARY, drop},
+                                                     dir.path().string()),
+                           random());
+    }
+    int probes = 0, torn = 0;
+    for (int running = knodes, tries = 0; running > 0 && tries < 20000; ++tries) {
+      running = 0;
+      for (Caller& caller : callers) running += caller.status() == -1000 && caller.step();
+      ++probes;
+      torn += !probe(before);
+    }
+    EXPECT_EQ(torn, 0) << "of " << probes << " loads during the round";
+    for (int n = 0; n < knodes; ++n) {
+      EXPECT_EQ(callers[n].status(), 0) << "node " << n;
+      EXPECT_EQ(callers[n].process().errors(), "") << "node " << n;
+    }
+    EXPECT_EQ(strayfiles(datadir.string(), {"players.gs", "objects.gs", "squel.gs", klockfile, "instruct.gs",
+                                             "map1.gs", "map2.gs", "map3.gs", "map4.gs"}),
+              "");
+    std::set<std::string> after = registered(load());
+    for (const std::string& name : before) EXPECT_TRUE(after.count(name)) << name << " vanished";
+    before = after;
+  }
+  // Some of the callers' registrations lasted: the nodes did play.
+  EXPECT_GT(before.size(), 2u);
+}
+
+}  // namespace
+}  // namespace grimstay
