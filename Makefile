@@ -3,6 +3,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BENCH_BUILD ?= build-release
+FUZZ_SECONDS ?= 60
 
 .PHONY: all play test bench fuzz install package clean
 
@@ -22,6 +23,11 @@ bench:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DGRIMSTAY_BENCH=ON -DGRIMSTAY_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@sh bench/run.sh $(BENCH_BUILD)
+
+# The libFuzzer targets, built with clang in build-fuzz, each run for
+# FUZZ_SECONDS from its seed corpus (fuzz/run.sh).
+fuzz:
+	bash fuzz/run.sh $(FUZZ_SECONDS)
 
 # Installs into PREFIX; DESTDIR, when given, is put before every installed path.
 install: all

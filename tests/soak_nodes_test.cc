@@ -2,6 +2,7 @@
 // caller pressing random keys until he leaves, round after round: start-up
 // loads overlap other nodes' saves.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -112,6 +113,8 @@ class Caller {
 class Soak : public testing::Test {
  protected:
   void SetUp() override {
+    // A caller may type once more after his node has ended: that write fails, quietly.
+    signal(SIGPIPE, SIG_IGN);
     for (const char* name : {"instruct.gs", "map1.gs", "map2.gs", "map3.gs", "map4.gs"}) {
       std::filesystem::copy_file(std::string(GRIMSTAY_SOURCE_DIR) + "/data/" + name, dir.file(name));
     }

@@ -1,0 +1,221 @@
+#include "tests/support/memory_files.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace grimstay {
+namespace {
+
+std::string parentof(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// Resolves "." and ".." and doubled slashes in an absolute path.
+std::string normal(const std::string& path) {
+  std::string out;
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    std::size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(at, end - at);
+    if (part == "..") {
+      out = out.substr(0, out.empty() ? 0 : out.rfind('/'));
+    } else if (!part.empty() && part != ".") {
+      out += "/" + part;
+    }
+    at = end + 1;
+  }
+  return out.empty() ? "/" : out;
+}
+
+class MemoryTextFile : public TextFile {
+ public:
+  explicit MemoryTextFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  int get() override {
+    while (at_ < bytes_.size()) {
+      char c = bytes_[at_++];
+      if (c == 26) {
+        at_ = bytes_.size();
+        break;
+      }
+      if (c != '\r') return static_cast<unsigned char>(c);
+    }
+    return -1;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+class MemoryFileSystem::Lock : public FileLock {
+ public:
+  explicit Lock(int& count) : count_(count) { ++count_; }
+  ~Lock() override { --count_; }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  int& count_;
+};
+
+class MemoryFileSystem::Writer : public WritableFile {
+ public:
+  Writer(MemoryFileSystem& fs, std::string name, std::string path)
+      : fs_(fs), name_(std::move(name)), path_(std::move(path)) {}
+  const std::string& name() const override { return name_; }
+  Failure append(std::string_view bytes) override {
+    auto file = fs_.files_.find(path_);
+    if (file == fs_.files_.end()) return std::strerror(ENOENT);
+    file->second.append(bytes);
+    return std::nullopt;
+  }
+  Failure setmode(const FileMode& mode) override {
+    fs_.modes_[path_] = mode;
+    return std::nullopt;
+  }
+  Failure sync() override { return std::nullopt; }
+  Failure close() override { return std::nullopt; }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string name_;
+  std::string path_;
+};
+
+MemoryFileSystem::MemoryFileSystem() { directories_.insert("/"); }
+
+std::string MemoryFileSystem::absolute(const std::string& name) const {
+  return normal(!name.empty() && name[0] == '/' ? name : cwd_ + "/" + name);
+}
+
+void MemoryFileSystem::put(const std::string& path, std::string bytes) {
+  std::string full = normal(path);
+  for (std::string dir = parentof(full); dir != "/"; dir = parentof(dir)) directories_.insert(dir);
+  files_[full] = std::move(bytes);
+}
+
+std::optional<std::string> MemoryFileSystem::get(const std::string& path) const {
+  auto file = files_.find(normal(path));
+  if (file == files_.end()) return std::nullopt;
+  return file->second;
+}
+
+std::set<std::string> MemoryFileSystem::filesin(const std::string& directory) const {
+  std::set<std::string> names;
+  for (const auto& [path, bytes] : files_) {
+    if (parentof(path) == normal(directory)) names.insert(path);
+  }
+  return names;
+}
+
+bool MemoryFileSystem::hasdirectory(const std::string& path) const { return directories_.count(path) != 0; }
+
+bool MemoryFileSystem::changedirectory(const std::string& path) {
+  std::string full = absolute(path);
+  if (!hasdirectory(full)) return false;
+  cwd_ = full;
+  return true;
+}
+
+bool MemoryFileSystem::makedirectory(const std::string& path) {
+  std::string full = absolute(path);
+  if (hasdirectory(full) || files_.count(full) || !hasdirectory(parentof(full))) return false;
+  directories_.insert(full);
+  return true;
+}
+
+bool MemoryFileSystem::renamefile(const std::string& from, const std::string& to) {
+  std::string source = absolute(from), target = absolute(to);
+  auto file = files_.find(source);
+  if (file == files_.end() || files_.count(target) || hasdirectory(target) || !hasdirectory(parentof(target))) {
+    return false;
+  }
+  files_[target] = std::move(file->second);
+  files_.erase(source);
+  return true;
+}
+
+bool MemoryFileSystem::removefile(const std::string& path) {
+  modes_.erase(absolute(path));
+  return files_.erase(absolute(path)) != 0;
+}
+
+std::optional<std::string> MemoryFileSystem::readraw(const std::string& path, std::size_t max) {
+  auto file = files_.find(absolute(path));
+  if (file == files_.end()) return std::nullopt;
+  return file->second.substr(0, max);
+}
+
+std::unique_ptr<TextFile> MemoryFileSystem::opentext(const std::string& path) {
+  auto file = files_.find(absolute(path));
+  if (file == files_.end()) return nullptr;
+  return std::make_unique<MemoryTextFile>(file->second);
+}
+
+bool MemoryFileSystem::writefile(const std::string& path, const std::string& bytes) {
+  std::string full = absolute(path);
+  if (!hasdirectory(parentof(full)) || hasdirectory(full)) return false;
+  files_[full] = bytes;
+  return true;
+}
+
+std::optional<FileMode> MemoryFileSystem::filemode(const std::string& path) {
+  std::string full = absolute(path);
+  if (!files_.count(full)) return std::nullopt;
+  auto mode = modes_.find(full);
+  return mode == modes_.end() ? FileMode{0644, std::nullopt} : mode->second;
+}
+
+std::unique_ptr<WritableFile> MemoryFileSystem::createtemporary(const std::string& prefix, std::string& reason) {
+  std::string name = prefix + std::to_string(++temporaries_);
+  std::string full = absolute(name);
+  if (!hasdirectory(parentof(full))) {
+    reason = std::strerror(ENOENT);
+    return nullptr;
+  }
+  files_[full] = "";
+  return std::make_unique<Writer>(*this, name, full);
+}
+
+Failure MemoryFileSystem::replacefile(const std::string& from, const std::string& to) {
+  std::string source = absolute(from), target = absolute(to);
+  auto file = files_.find(source);
+  if (file == files_.end()) return std::strerror(ENOENT);
+  files_[target] = std::move(file->second);
+  files_.erase(source);
+  auto mode = modes_.find(source);
+  if (mode != modes_.end()) {
+    modes_[target] = mode->second;
+    modes_.erase(source);
+  }
+  return std::nullopt;
+}
+
+Failure MemoryFileSystem::syncdirectory(const std::string& path) {
+  return hasdirectory(absolute(path)) ? Failure() : Failure(std::strerror(ENOENT));
+}
+
+std::unique_ptr<FileLock> MemoryFileSystem::lockfile(const std::string& path, LockMode, const FileMode& newmode,
+                                                     std::string& reason) {
+  std::string full = absolute(path);
+  if (!hasdirectory(parentof(full))) {
+    reason = std::strerror(ENOENT);
+    return nullptr;
+  }
+  if (locksheld() > 0) {
+    ++nestedlocks_;
+    reason = "this process holds the lock already";
+    return nullptr;
+  }
+  if (!files_.count(full)) {
+    files_[full] = "";
+    modes_[full] = newmode;
+  }
+  return std::make_unique<Lock>(locks_);
+}
+
+}  // namespace grimstay

@@ -1,0 +1,63 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/files.h"
+
+namespace grimstay {
+
+// The file services over files held in memory, for tests and fuzzing that
+// should not touch a disk: files and directories by absolute path, a working
+// directory that bare names are taken from, and the locks of one process.
+// Taking a lock while this process already holds one would wait for ever on
+// a real system; it is refused here and counted in nestedlocks.
+class MemoryFileSystem : public FileSystem {
+ public:
+  MemoryFileSystem();
+
+  // The absolute path of a name, taken from the working directory.
+  std::string absolute(const std::string& name) const;
+  // Puts a file (and every directory above it) in place, by absolute path.
+  void put(const std::string& path, std::string bytes);
+  // The contents of a file by absolute path; nothing when there is none.
+  std::optional<std::string> get(const std::string& path) const;
+  // The absolute paths of every file in a directory.
+  std::set<std::string> filesin(const std::string& directory) const;
+
+  int locksheld() const { return locks_; }
+  int nestedlocks() const { return nestedlocks_; }
+
+  std::optional<std::string> currentdirectory() override { return cwd_; }
+  bool changedirectory(const std::string& path) override;
+  bool makedirectory(const std::string& path) override;
+  bool renamefile(const std::string& from, const std::string& to) override;
+  bool removefile(const std::string& path) override;
+  std::optional<std::string> readraw(const std::string& path, std::size_t max) override;
+  std::unique_ptr<TextFile> opentext(const std::string& path) override;
+  bool writefile(const std::string& path, const std::string& bytes) override;
+  std::optional<FileMode> filemode(const std::string& path) override;
+  std::unique_ptr<WritableFile> createtemporary(const std::string& prefix, std::string& reason) override;
+  Failure replacefile(const std::string& from, const std::string& to) override;
+  Failure syncdirectory(const std::string& path) override;
+  std::unique_ptr<FileLock> lockfile(const std::string& path, LockMode mode, const FileMode& newmode,
+                                     std::string& reason) override;
+
+ private:
+  class Lock;
+  class Writer;
+
+  bool hasdirectory(const std::string& path) const;
+
+  std::map<std::string, std::string> files_;
+  std::map<std::string, FileMode> modes_;
+  std::set<std::string> directories_;
+  std::string cwd_ = "/";
+  int locks_ = 0;
+  int nestedlocks_ = 0;
+  int temporaries_ = 0;
+};
+
+}  // namespace grimstay
