@@ -9,8 +9,10 @@
 #include "common/store.h"
 #include "door/farewell.h"
 #include "door/startup.h"
+#include "init/initialize.h"
 #include "tests/support/datafiles.h"
 #include "tests/support/faulty_files.h"
+#include "tests/support/lock_checking_console.h"
 #include "tests/support/scripted_console.h"
 #include "tests/support/tempdir.h"
 
@@ -187,6 +189,52 @@ TEST_F(MissingSquels, ACreationThatFailsKeepsTheDefaultsInMemoryAndSaysSo) {
   });
   EXPECT_EQ(kinds, (std::set<std::string>{"lock", "create", "setmode", "append", "sync", "close", "replace",
                                           "syncdirectory"}));
+}
+
+// initgs run again in a BBS directory whose grimdir holds a game.
+TEST_F(Faults, InitgsThatCannotWriteSaysSoAndLeavesEveryFileWhole) {
+  const std::filesystem::path grimdir = dir.path() / "grimdir";
+  std::filesystem::create_directory(grimdir);
+  const std::string players = playersimage(old), objects = objectsimage(old);
+  auto kinds = failineachstep(grimdir.string(), [&](FaultyFileSystem& files) {
+    std::filesystem::remove(grimdir / "squel.gs");
+    FakeClock clock;
+    Random random;
+    LockCheckingConsole console(clock, [&] { return files.locksheld(); });
+    console.type("y").type("\r");
+    std::ostringstream errors;
+    {
+      InDirectory start(dir.path().string());  // initgs stays in grimdir when it fails
+      EXPECT_EQ(initgs(console, clock, random, files, errors), 0);
+    }
+    const std::string step = failedstep(files);
+    SCOPED_TRACE(step);
+    EXPECT_EQ(console.waitswithlock, 0);
+    EXPECT_EQ(files.locksheld(), 0);
+    EXPECT_EQ(strayfiles(grimdir.string(), {"players.gs", "objects.gs", klockfile}), "");
+    const std::string nowplayers = readbytes((grimdir / "players.gs").string());
+    const std::string nowobjects = readbytes((grimdir / "objects.gs").string());
+    EXPECT_EQ(nowplayers.size(), 4141u);
+    EXPECT_EQ(nowobjects.size(), 7562u);
+    if (step.empty() || kindof(step) == "syncdirectory") {
+      EXPECT_NE(console.output().find("program initialized"), std::string::npos);
+      EXPECT_NE(nowplayers, players);
+      EXPECT_EQ(errors.str(), "");
+    } else if (step == "writefile path.gs FAILED") {
+      EXPECT_TRUE(console.output().ends_with("There is a problem"));
+      EXPECT_EQ(nowobjects, objects);
+      EXPECT_EQ(nowplayers, players);
+    } else {
+      EXPECT_TRUE(console.output().ends_with("Something is wrong\r\n")) << "and one key";
+      const bool lock = kindof(step) == "lock";
+      EXPECT_EQ(errors.str(), std::string("initgs: cannot ") + (lock ? "lock " : "write ") + fileof(step) +
+                                  ": No space left on device\n");
+      EXPECT_EQ(nowplayers, players) << "players.gs is written last";
+      EXPECT_EQ(nowobjects == objects, lock || fileof(step) == "objects.gs");
+    }
+  });
+  EXPECT_EQ(kinds, (std::set<std::string>{"writefile", "lock", "create", "setmode", "append", "sync", "close",
+                                          "replace", "syncdirectory"}));
 }
 
 }  // namespace
