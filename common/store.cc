@@ -87,15 +87,18 @@ std::optional<FileError> loadsquels(FileSystem& files, Tables& t) {
 
 Loaded loadtables(FileSystem& files, Tables& t) {
   Loaded loaded;
+  const Tables before = t;
   for (LockMode mode : {LockMode::shared, LockMode::exclusive}) {
     FileError error;
     auto lock = lockdatafiles(files, mode, error);
     if (!lock) loaded.unlocked = error;
-    // What a first pass read must not survive in the records that a file
-    // changed since then no longer fills.
-    std::fill(std::begin(t.player), std::end(t.player), PLAYER{});
-    std::fill(std::begin(t.object), std::end(t.object), OBJECT{});
-    std::fill(std::begin(t.nark), std::end(t.nark), SQUEL{});
+    if (mode == LockMode::exclusive) {
+      // A second pass starts from the tables as they were: what the first
+      // read must not survive in records that the files no longer fill.
+      std::copy(std::begin(before.player), std::end(before.player), std::begin(t.player));
+      std::copy(std::begin(before.object), std::end(before.object), std::begin(t.object));
+      std::copy(std::begin(before.nark), std::end(before.nark), std::begin(t.nark));
+    }
     loaded.objects = loadobjects(files, t);
     if (!loaded.objects) return loaded;
     loaded.players = loadplayers(files, t);

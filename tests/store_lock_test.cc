@@ -86,6 +86,36 @@ TEST_F(Locking, AMissingSquelFileIsCreatedUnderTheExclusiveLockAfterLoadingAgain
                     writes("squel.gs"), {"replace squel.gs", "syncdirectory .", "unlock"}}));
 }
 
+// Another node saves while start-up has let go of the shared lock to take
+// the exclusive one: the files are read again from scratch.
+class SavesBetweenTheLocks : public PosixFileSystem {
+ public:
+  explicit SavesBetweenTheLocks(std::string players) : players_(std::move(players)) {}
+  std::unique_ptr<FileLock> lockfile(const std::string& path, LockMode mode, const FileMode& newmode,
+                                     std::string& reason) override {
+    if (mode == LockMode::exclusive) writebytes("players.gs", players_);
+    return PosixFileSystem::lockfile(path, mode, newmode, reason);
+  }
+
+ private:
+  std::string players_;
+};
+
+TEST_F(Locking, TheSecondLoadForAMissingSquelFileTakesNothingFromTheFirst) {
+  std::filesystem::remove(data("squel.gs"));
+  Tables other = sampletables(3);
+  other.player[0].location = 77;
+  const std::string shorter = playersimage(other).substr(0, 40 * kplayersize);  // no slot 40
+  InDirectory indata(datadir.string());
+  SavesBetweenTheLocks racing(shorter);
+  Tables t;
+  const Loaded loaded = loadtables(racing, t);
+  ASSERT_TRUE(loaded.objects && loaded.players);
+  EXPECT_EQ(playersimage(t), shorter + std::string(kplayersize, '\0')) << "slot 40 as before any load";
+  EXPECT_EQ(t.nark[1].location, 77) << "the default squeals are about the players read last";
+  EXPECT_EQ(readbytes(data("squel.gs")), squelsimage(t));
+}
+
 TEST_F(Locking, ASaveWritesAllThreeFilesBeforeRenamingAnyUnderTheExclusiveLock) {
   InDirectory indata(datadir.string());
   ASSERT_FALSE(savetables(files, sampletables(2)));
