@@ -58,6 +58,28 @@ def dropfiles():
     write("dropfile", "empty", b"")
 
 
+def dropfileformats():
+    doorsys = [b"0"] * 52
+    doorsys[9], doorsys[14], doorsys[19], doorsys[35] = b"Real Name", b"254", b"GR", b"Alias"
+    doorsys[32], doorsys[33] = b"C:\\" + b"P" * 900, b"D:\\" + b"Q" * 900  # the alias lands past byte 1024
+    write("dropfile_formats", "doorsys_long_paths", b"\r\n".join(doorsys) + b"\r\n")
+    door32 = [b"2", b"7", b"38400", b"Mystic", b"1", b"Real Name", b"", b"100", b"60", b"1", b"1"]
+    write("dropfile_formats", "door32_socket", b"\n".join(door32) + b"\x1a")
+    dorinfo = [b"BBS", b"SYSOP", b"", b"COM0", b"0", b"0", b"JOHN", b"DOE", b"TOWN", b"1", b"50", b"60", b"-1"]
+    write("dropfile_formats", "dorinfo_cr", b"\r".join(dorinfo))
+    write("dropfile_formats", "past_4096", b"\r\n".join([b"x" * 500] * 9) + b"\r\nlate\r\n")
+
+
+def telnetstreams():
+    iac = b"\xff"
+    write("telnet", "clean", b"Big Bomber\r\n8")
+    write("telnet", "negotiations", iac + b"\xfb\x01" + iac + b"\xfb\x03" + iac + b"\xfd\x18" + iac + b"\xfd\x1f\r\x00")
+    write("telnet", "window_size", iac + b"\xfa\x1f\x00\x50\x00\x18" + iac + b"\xf0[")
+    write("telnet", "escaped_255", b"31" + iac + iac + b"\r\n")
+    write("telnet", "unclosed_subnegotiation", iac + b"\xfa\x18\x00ANSI" + iac + b"\xfb\x01k")
+    write("telnet", "commands_alone", iac + b"\xf1" + iac + b"\xf6" + iac + b"\xf9")
+
+
 def numbers():
     for name, text in [("negative", b"  -123"), ("largest", b"+32767"), ("wraps", b"65536"), ("huge", b"9" * 40),
                        ("words", b"abc"), ("blanks", b"\t\n 7x"), ("sign_only", b"-"), ("lowest", b"-32768")]:
@@ -116,6 +138,8 @@ def visits():
 
 if __name__ == "__main__":
     dropfiles()
+    dropfileformats()
+    telnetstreams()
     numbers()
     loaders()
     visits()

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${FUZZ_BUILD:-build-fuzz}
-targets=(dropfile loaders toint16 visit)
+targets=(dropfile dropfile_formats loaders telnet toint16 visit)
 
 CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$build" -DGRIMSTAY_FUZZ=ON -DGRIMSTAY_TESTS=OFF -DGRIMSTAY_WERROR=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
