@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <ostream>
 #include <string>
 
 #include "common/tables.h"
@@ -10,13 +9,14 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "platform/textout.h"
 
 namespace grimstay {
 
 // Everything one visit of the door works on: the tables, the caller, and the
 // services that reach the outside world.
 struct Session {
-  Session(Console& console, Clock& clock, Random& random, FileSystem& files, std::ostream& errors)
+  Session(Console& console, Clock& clock, Random& random, FileSystem& files, TextOut& errors)
       : console(console), clock(clock), random(random), files(files), errors(errors) {}
 
   Tables tables;
@@ -31,7 +31,7 @@ struct Session {
   Clock& clock;
   Random& random;
   FileSystem& files;
-  std::ostream& errors;  // the operator's side: standard error
+  TextOut& errors;  // the operator's side: standard error
 
   PLAYER& self() { return tables.player[me]; }
   // The name of a room, or of room 0 for a number outside the map.

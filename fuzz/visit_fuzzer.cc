@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "common/store.h"
@@ -111,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   Random random;
-  std::ostringstream errors;
+  StringOut errors;
   Session session(console, clock, random, files, errors);
   const int status = runvisit(session, "/bbs/door.txt");
 

@@ -1,5 +1,3 @@
-#include <iostream>
-
 #include "door/dropfile.h"
 #include "game/options.h"
 #include "game/visit.h"
@@ -9,10 +7,13 @@
 #include "platform/random.h"
 #include "platform/signals.h"
 #include "platform/socketline.h"
+#include "platform/textout.h"
 
 int main(int argc, char** argv) {
   using namespace grimstay;
-  const CommandLine command = parsecommandline(argc, argv, std::cout, std::cerr);
+  DescriptorOut out(1);
+  DescriptorOut errors(2);
+  const CommandLine command = parsecommandline(argc, argv, out, errors);
   if (command.exitstatus) return *command.exitstatus;
   catchhangupsignals();
   PosixFileSystem files;
@@ -24,9 +25,9 @@ int main(int argc, char** argv) {
   InputProtocol protocol = InputProtocol::plain;
   if (drop && drop->line.socket) {
     if (!isopensocket(drop->line.handle)) {
-      std::cerr << "grimstay: DOOR32.SYS says comm type 2, but its line 2 names no open socket";
-      if (drop->line.handle >= 0) std::cerr << " (handle " << drop->line.handle << ")";
-      std::cerr << "; nothing was loaded\n";
+      errors << "grimstay: DOOR32.SYS says comm type 2, but its line 2 names no open socket";
+      if (drop->line.handle >= 0) errors << " (handle " << drop->line.handle << ")";
+      errors << "; nothing was loaded\n";
       return 2;
     }
     infd = outfd = drop->line.handle;
@@ -35,6 +36,6 @@ int main(int argc, char** argv) {
   PosixConsole console(infd, outfd, protocol);
   SystemClock clock;
   Random random;
-  Session session(console, clock, random, files, std::cerr);
+  Session session(console, clock, random, files, errors);
   return runvisit(session, drop);
 }

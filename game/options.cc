@@ -31,14 +31,14 @@ constexpr FormatName kformats[] = {
     {"dorinfo", DropFormat::dorinfo},
 };
 
-CommandLine mistake(std::ostream& errors, std::string_view what, std::string_view text) {
+CommandLine mistake(TextOut& errors, std::string_view what, std::string_view text) {
   errors << "grimstay: " << what << " '" << text << "'\n" << kusage;
   return {2};
 }
 
 }  // namespace
 
-CommandLine parsecommandline(int argc, const char* const* argv, std::ostream& out, std::ostream& errors) {
+CommandLine parsecommandline(int argc, const char* const* argv, TextOut& out, TextOut& errors) {
   CommandLine command;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];

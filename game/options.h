@@ -1,8 +1,8 @@
 #pragma once
 #include <optional>
-#include <ostream>
 
 #include "door/dropfile.h"
+#include "platform/textout.h"
 
 namespace grimstay {
 
@@ -21,6 +21,6 @@ struct CommandLine {
 // arguments after the path are ignored. Help and version go to out; an
 // unknown format or option gives one line and the usage on errors, and exit
 // status 2.
-CommandLine parsecommandline(int argc, const char* const* argv, std::ostream& out, std::ostream& errors);
+CommandLine parsecommandline(int argc, const char* const* argv, TextOut& out, TextOut& errors);
 
 }  // namespace grimstay

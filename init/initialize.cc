@@ -50,7 +50,7 @@ void fillbuiltinplayer(PLAYER& p, const char* name, std::int16_t target, Random&
 
 class Initializer {
  public:
-  Initializer(Console& console, Clock& clock, Random& random, FileSystem& files, std::ostream& errors)
+  Initializer(Console& console, Clock& clock, Random& random, FileSystem& files, TextOut& errors)
       : console_(console), clock_(clock), random_(random), files_(files), errors_(errors) {}
 
   int initialize() {
@@ -126,12 +126,12 @@ class Initializer {
   Clock& clock_;
   Random& random_;
   FileSystem& files_;
-  std::ostream& errors_;
+  TextOut& errors_;
 };
 
 }  // namespace
 
-int initgs(Console& console, Clock& clock, Random& random, FileSystem& files, std::ostream& errors) {
+int initgs(Console& console, Clock& clock, Random& random, FileSystem& files, TextOut& errors) {
   try {
     console.print("would you like to initialize?");
     char choice1 = console.readkeyecho();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <vector>
 
 #include "game/options.h"
@@ -16,7 +15,7 @@ struct Parsed {
 
 Parsed parse(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "grimstay");
-  std::ostringstream out, errors;
+  StringOut out, errors;
   Parsed parsed{parsecommandline(static_cast<int>(arguments.size()), arguments.data(), out, errors), "", ""};
   parsed.out = out.str();
   parsed.errors = errors.str();

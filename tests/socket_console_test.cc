@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <sstream>
 
 #include "door/prompts.h"
 #include "platform/files.h"
@@ -130,7 +129,7 @@ TEST_F(WaitkeyOnSocket, TelnetCommandsNeitherEndTheWaitNorRestartIt) {
   ChattyClock clock(ends[0], 20);
   Random random;
   PosixFileSystem files;
-  std::ostringstream errors;
+  StringOut errors;
   Session s(console, clock, random, files, errors);
   EXPECT_THROW(waitkey(s), IdleTimeout);
   // The start, then 30, 60 and 90 seconds later the wait goes on; at 120 it is over.
@@ -142,7 +141,7 @@ TEST_F(WaitkeyOnSocket, AKeyAmongTheCommandsEndsTheWait) {
   ChattyClock clock(ends[0], 3);
   Random random;
   PosixFileSystem files;
-  std::ostringstream errors;
+  StringOut errors;
   Session s(console, clock, random, files, errors);
   EXPECT_EQ(waitforkey(s), 'k');
 }

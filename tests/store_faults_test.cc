@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <set>
-#include <sstream>
 
 #include "common/store.h"
 #include "door/farewell.h"
@@ -106,7 +105,7 @@ TEST_F(Faults, EverySaveStepThatFailsLeavesEveryFileWholeAndNoTemporary) {
 TEST_F(Faults, AFarewellWhoseSaveFailsTellsTheCallerInOneLineAndEndsWithStatus1) {
   FakeClock clock;
   Random random;
-  std::ostringstream ignored;
+  StringOut ignored;
   ScriptedConsole good(clock);
   Session saved(good, clock, random, disk, ignored);
   saved.tables = now;
@@ -116,7 +115,7 @@ TEST_F(Faults, AFarewellWhoseSaveFailsTellsTheCallerInOneLineAndEndsWithStatus1)
 
   failineachstep(dir.path().string(), [&](FaultyFileSystem& files) {
     ScriptedConsole console(clock);
-    std::ostringstream errors;
+    StringOut errors;
     Session s(console, clock, random, files, errors);
     s.tables = now;
     s.startdir = dir.path().string();
@@ -163,7 +162,7 @@ TEST_F(MissingSquels, ACreationThatFailsKeepsTheDefaultsInMemoryAndSaysSo) {
     FakeClock clock;
     ScriptedConsole console(clock);
     Random random;
-    std::ostringstream errors;
+    StringOut errors;
     Session s(console, clock, random, files, errors);
     InDirectory start(dir.path().string());
     const auto ended = startup(s, dir.file("door.txt").c_str());
@@ -202,7 +201,7 @@ TEST_F(Faults, InitgsThatCannotWriteSaysSoAndLeavesEveryFileWhole) {
     Random random;
     LockCheckingConsole console(clock, [&] { return files.locksheld(); });
     console.type("y").type("\r");
-    std::ostringstream errors;
+    StringOut errors;
     {
       InDirectory start(dir.path().string());  // initgs stays in grimdir when it fails
       EXPECT_EQ(initgs(console, clock, random, files, errors), 0);

@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <regex>
-#include <sstream>
 
 #include "common/store.h"
 #include "door/startup.h"
@@ -69,7 +68,7 @@ class Locking : public testing::Test {
   FakeClock clock;
   LockCheckingConsole console{clock, [this] { return files.locksheld(); }};
   Random random;
-  std::ostringstream errors;
+  StringOut errors;
   Session session{console, clock, random, files, errors};
 };
 
@@ -131,7 +130,7 @@ TEST_F(Locking, InitgsWritesItsDataFilesUnderTheExclusiveLockAndWaitsForNoKeyWit
     init.failat = fail;
     LockCheckingConsole keys(clock, [&] { return init.locksheld(); });
     keys.type("y").type("\r");
-    std::ostringstream initerrors;
+    StringOut initerrors;
     EXPECT_EQ(initgs(keys, clock, random, init, initerrors), 0);
     Log log = fromfirstlock(init.log());
     ASSERT_FALSE(log.empty());

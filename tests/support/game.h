@@ -1,7 +1,6 @@
 #pragma once
 #include <algorithm>
 #include <cstring>
-#include <sstream>
 
 #include "common/map.h"
 #include "door/dropfile.h"
@@ -46,7 +45,7 @@ struct TestGame {
   ScriptedConsole console{clock};
   Random random;
   PosixFileSystem files;
-  std::ostringstream errors;
+  StringOut errors;
   Session session{console, clock, random, files, errors};
 };
 
