@@ -5,21 +5,12 @@
 #include <filesystem>
 
 #include "common/records.h"
+#include "tests/support/images.h"
 #include "tests/support/process.h"
 #include "tests/support/tempdir.h"
 
 namespace grimstay {
 namespace {
-
-PLAYER playerat(const std::string& image, int slot) {
-  PLAYER p{};
-  decode(p, reinterpret_cast<const unsigned char*>(image.data()) + slot * kplayersize, kplayersize);
-  return p;
-}
-
-void putplayer(std::string& image, int slot, const PLAYER& p) {
-  encode(p, reinterpret_cast<unsigned char*>(image.data()) + slot * kplayersize);
-}
 
 // A BBS door directory: the five texts, then a fresh game made by initgs.
 class Door : public testing::Test {
@@ -29,10 +20,8 @@ class Door : public testing::Test {
       writebytes(dir.file(name), std::string("text of ") + name + "\n");
     }
     Process initgs({INITGS_BINARY}, dir.path().string());
-    ASSERT_TRUE(initgs.waitfor("would you like to initialize?"));
-    initgs.write("y");
-    ASSERT_TRUE(initgs.waitfor("Hit return>>>"));
-    initgs.write("\r");
+    answer(initgs, "would you like to initialize?", "y");
+    answer(initgs, "Hit return>>>", "\r");
     ASSERT_EQ(initgs.wait(), 0);
     initoutput = initgs.output();
   }

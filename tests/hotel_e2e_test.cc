@@ -3,40 +3,12 @@
 #include <string>
 
 #include "common/records.h"
+#include "tests/support/images.h"
 #include "tests/support/process.h"
 #include "tests/support/tempdir.h"
 
 namespace grimstay {
 namespace {
-
-template <typename Record, std::size_t Size>
-Record recordat(const std::string& image, int index) {
-  Record r{};
-  decode(r, reinterpret_cast<const unsigned char*>(image.data()) + index * Size, Size);
-  return r;
-}
-
-template <typename Record, std::size_t Size>
-void putrecord(std::string& image, int index, const Record& r) {
-  encode(r, reinterpret_cast<unsigned char*>(image.data()) + index * Size);
-}
-
-PLAYER playerat(const std::string& image, int slot) { return recordat<PLAYER, kplayersize>(image, slot); }
-void putplayer(std::string& image, int slot, const PLAYER& p) { putrecord<PLAYER, kplayersize>(image, slot, p); }
-// objects.gs holds objects 1 to 199: object i is record i - 1.
-OBJECT objectat(const std::string& image, int i) { return recordat<OBJECT, kobjectsize>(image, i - 1); }
-void putobject(std::string& image, int i, const OBJECT& o) { putrecord<OBJECT, kobjectsize>(image, i - 1, o); }
-
-void see(Process& p, const std::string& text) {
-  ASSERT_TRUE(p.waitfor(text)) << "no \"" << text << "\" in:\n" << p.output();
-}
-
-// Writes the keys only once their prompt has appeared: the attack drops
-// input typed ahead of its player question.
-void answer(Process& p, const std::string& prompt, const std::string& keys) {
-  see(p, prompt);
-  p.write(keys);
-}
 
 // A fresh game with a known scene: Big Bomber in the Lobby (room 10), a
 // pistol (object 1) in the South Main Hall (11) north of it, and his target
@@ -45,12 +17,7 @@ void answer(Process& p, const std::string& prompt, const std::string& keys) {
 // quits to the main menu and leaves; the saved files hold the visit.
 TEST(HotelEndToEnd, ACallerWalksTakesAPistolKillsHisTargetAndIsSaved) {
   TempDir dir;
-  {
-    Process initgs({INITGS_BINARY}, dir.path().string());
-    answer(initgs, "would you like to initialize?", "y");
-    answer(initgs, "Hit return>>>", "\r");
-    ASSERT_EQ(initgs.wait(), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(makefreshgame(dir.path()));
   const std::string datadir = (dir.path() / "grimdir").string() + "/";
   std::string players = readbytes(datadir + "players.gs");
   std::string objects = readbytes(datadir + "objects.gs");

@@ -5,29 +5,12 @@
 #include <string>
 
 #include "common/records.h"
+#include "tests/support/images.h"
 #include "tests/support/process.h"
 #include "tests/support/tempdir.h"
 
 namespace grimstay {
 namespace {
-
-PLAYER playerat(const std::string& image, int slot) {
-  PLAYER p{};
-  decode(p, reinterpret_cast<const unsigned char*>(image.data()) + slot * kplayersize, kplayersize);
-  return p;
-}
-
-std::string imageof(const PLAYER& p) {
-  std::string bytes(kplayersize, '\0');
-  encode(p, reinterpret_cast<unsigned char*>(bytes.data()));
-  return bytes;
-}
-
-std::string imageof(const SQUEL& q) {
-  std::string bytes(ksquelsize, '\0');
-  encode(q, reinterpret_cast<unsigned char*>(bytes.data()));
-  return bytes;
-}
 
 int localday() {
   const std::time_t now = std::time(nullptr);
@@ -36,27 +19,11 @@ int localday() {
   return parts.tm_mday;
 }
 
-// Waits until the text has appeared after what earlier waits consumed.
-void see(Process& p, const std::string& text) {
-  ASSERT_TRUE(p.waitfor(text)) << "no \"" << text << "\" in:\n" << p.output();
-}
-
-// Answers one prompt once it has appeared.
-void answer(Process& p, const std::string& prompt, const std::string& keys) {
-  see(p, prompt);
-  p.write(keys);
-}
-
 // A fresh game from initgs; a new caller registers, reads the squeals,
 // squeals three times and leaves, and the saved files hold it all.
 TEST(RegistrationEndToEnd, ANewCallerRegistersSquealsAndIsSaved) {
   TempDir dir;
-  {
-    Process initgs({INITGS_BINARY}, dir.path().string());
-    answer(initgs, "would you like to initialize?", "y");
-    answer(initgs, "Hit return>>>", "\r");
-    ASSERT_EQ(initgs.wait(), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(makefreshgame(dir.path()));
   const std::string datadir = (dir.path() / "grimdir").string() + "/";
   const std::string fresh = readbytes(datadir + "players.gs");
   ASSERT_EQ(fresh.size(), 41 * kplayersize);

@@ -12,6 +12,7 @@
 
 #include "common/records.h"
 #include "platform/clock.h"
+#include "tests/support/images.h"
 #include "tests/support/process.h"
 #include "tests/support/tempdir.h"
 
@@ -37,11 +38,6 @@ std::string door32(const std::string& commtype, const std::string& handle) {
   return lines(11, {{1, commtype}, {2, handle}, {6, "Nobody Real"}, {7, "Big Bomber"}, {8, "254"}, {10, "1"}});
 }
 
-PLAYER playerat(const std::string& image, int slot) {
-  PLAYER p{};
-  decode(p, reinterpret_cast<const unsigned char*>(image.data()) + slot * kplayersize, kplayersize);
-  return p;
-}
 
 std::int64_t nowms() {
   using namespace std::chrono;
@@ -160,17 +156,7 @@ class SocketDoor {
 // A BBS door directory with a fresh game made by initgs.
 class DropFileDoor : public testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : {"instruct.gs", "map1.gs", "map2.gs", "map3.gs", "map4.gs"}) {
-      writebytes(dir.file(name), std::string("text of ") + name + "\n");
-    }
-    Process initgs({INITGS_BINARY}, dir.path().string());
-    ASSERT_TRUE(initgs.waitfor("would you like to initialize?"));
-    initgs.write("y");
-    ASSERT_TRUE(initgs.waitfor("Hit return>>>"));
-    initgs.write("\r");
-    ASSERT_EQ(initgs.wait(), 0);
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(makefreshgame(dir.path())); }
 
   std::string data(const std::string& name) const { return (dir.path() / "grimdir" / name).string(); }
   PLAYER bomber() const { return playerat(readbytes(data("players.gs")), 0); }

@@ -12,6 +12,10 @@
 #include <chrono>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
+#include "tests/support/tempdir.h"
+
 namespace grimstay {
 namespace {
 
@@ -146,6 +150,25 @@ int Process::wait(int timeout_ms) {
     if (nowms() >= end) return -1000;
     readavailable(20);
   }
+}
+
+void see(Process& p, const std::string& text) {
+  ASSERT_TRUE(p.waitfor(text)) << "no \"" << text << "\" in:\n" << p.output();
+}
+
+void answer(Process& p, const std::string& prompt, const std::string& keys) {
+  see(p, prompt);
+  p.write(keys);
+}
+
+void makefreshgame(const std::filesystem::path& directory) {
+  for (const char* name : {"instruct.gs", "map1.gs", "map2.gs", "map3.gs", "map4.gs"}) {
+    writebytes((directory / name).string(), std::string("text of ") + name + "\n");
+  }
+  Process initgs({INITGS_BINARY}, directory.string());
+  answer(initgs, "would you like to initialize?", "y");
+  answer(initgs, "Hit return>>>", "\r");
+  ASSERT_EQ(initgs.wait(), 0) << initgs.output() << initgs.errors();
 }
 
 std::string chaindropfile(const std::string& name, int level, int ansi, const std::string& lineend) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,17 @@ class Process {
   std::string errors_;
   std::size_t seen_ = 0;
 };
+
+// Waits until text has appeared after what earlier waits consumed; fails the
+// test with the whole output when it does not.
+void see(Process& p, const std::string& text);
+// Writes the keys once their prompt has appeared: some prompts drop input
+// that was typed ahead of them.
+void answer(Process& p, const std::string& prompt, const std::string& keys);
+
+// Sets up a fresh game in a BBS door directory as an operator does: the five
+// texts of the game (short stand-ins), then initgs answered with "y".
+void makefreshgame(const std::filesystem::path& directory);
 
 // A CHAIN.TXT-style door information file: 21 lines with the name on line 2,
 // the security level on line 11 and the ANSI flag on line 14.
