@@ -75,7 +75,7 @@ void PosixConsole::flush() {
 
 bool PosixConsole::receive(std::string& into, int timeout_ms) {
   for (;;) {
-    if (dead_ || hangupsignalled()) return false;
+    if (inputgone_ || dead_ || hangupsignalled()) return false;
     pollfd fds[2] = {{infd_, POLLIN, 0}, {hangupsignalfd(), POLLIN, 0}};
     nfds_t count = fds[1].fd >= 0 ? 2 : 1;
     int ready = poll(fds, count, timeout_ms);
@@ -100,11 +100,13 @@ bool PosixConsole::receive(std::string& into, int timeout_ms) {
         continue;
       }
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
-      dead_ = true;
+      // End of input or a read error: the caller is gone, but the farewell
+      // may still reach an output that is open.
+      inputgone_ = true;
       return false;
     }
     if (fds[0].revents & POLLNVAL) {
-      dead_ = true;
+      inputgone_ = true;
       return false;
     }
     return true;

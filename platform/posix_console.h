@@ -38,7 +38,8 @@ class PosixConsole : public Console {
   InputProtocol protocol_;
   TelnetFilter telnet_;
   bool raw_ = false;
-  bool dead_ = false;
+  bool dead_ = false;       // output can no longer be written
+  bool inputgone_ = false;  // input has ended
   termios saved_{};
   std::string out_;
 };

@@ -184,6 +184,10 @@ TEST_P(HangUp, AtTheMainMenuKeepsTheVisit) {
     p->signal(SIGTERM);
   }
   EXPECT_EQ(p->wait(), 0);
+  if (how == "end of input") {
+    // The output is still open: the farewell screen reaches it.
+    EXPECT_NE(p->output().find("Thanks for Playing...."), std::string::npos);
+  }
   EXPECT_EQ(p->output().find("Thanks for Playing....", p->output().find("Thanks for Playing....") + 1),
             std::string::npos)
       << "saved once";
