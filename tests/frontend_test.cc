@@ -12,15 +12,6 @@ namespace {
 
 const std::string esc = "\x1b";
 
-std::string crlf(std::string text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += "\r\n";
-    else out += c;
-  }
-  return out;
-}
-
 std::string credits(std::string_view line) { return std::string(line); }
 
 std::string titletext(const Colours& c, const std::string& alias) {

@@ -7,16 +7,6 @@
 
 namespace grimstay {
 
-// The bytes a text goes out as: every "\n" becomes CR LF.
-inline std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += "\r\n";
-    else out += c;
-  }
-  return out;
-}
-
 // Places object i: lying in room `location` (select 0) or carried by slot
 // `location` (select 1).
 inline OBJECT& putobject(TestGame& game, int i, const char* name, int type, int location, int select = 0) {

@@ -12,15 +12,6 @@
 namespace grimstay {
 namespace {
 
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += "\r\n";
-    else out += c;
-  }
-  return out;
-}
-
 const std::string kquestion = " Would You like to Register???";
 
 // The target a draw seeded from these clock seconds gives among n slots.

@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "common/map.h"
 #include "door/dropfile.h"
@@ -10,6 +11,16 @@
 #include "tests/support/scripted_console.h"
 
 namespace grimstay {
+
+// The bytes a text goes out as: every "\n" becomes CR LF.
+inline std::string crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += "\r\n";
+    else out += c;
+  }
+  return out;
+}
 
 // A session over small hand-made tables, for running one screen at a time:
 // a scripted caller, a fake clock, the real map, and no data files.
