@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +15,7 @@
 #include "common/map.h"
 #include "common/store.h"
 #include "door/prompts.h"
+#include "platform/textout.h"
 #include "hotel/hotel.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -45,7 +45,7 @@ class LoopConsole : public Console {
 
 // Big Bomber in the hotel room of the walk, on the tables of the fresh game.
 struct HotelVisit {
-  HotelVisit(const Tables& tables, const Walk& walk) : session(console, clock, random, files, std::cerr) {
+  HotelVisit(const Tables& tables, const Walk& walk) : session(console, clock, random, files, errors) {
     session.tables = tables;
     std::strcpy(session.door.alias, "Big Bomber");
     session.door.ansi = 1;
@@ -58,6 +58,7 @@ struct HotelVisit {
   }
 
   LoopConsole console;
+  DescriptorOut errors{2};
   SystemClock clock;
   Random random;
   PosixFileSystem files;
