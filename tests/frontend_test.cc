@@ -110,7 +110,10 @@ const char* const klist = "           Big Bomber....           Courtyard...31\n"
 INSTANTIATE_TEST_SUITE_P(Table, MenuKeys,
                          testing::Values(KeyCase{10, '1', Screen::instructions, ""},
                                          KeyCase{10, '2', Screen::maps, ""},
+                                         KeyCase{10, '3', Screen::registration, ""},
+                                         KeyCase{10, '5', Screen::squealmenu, ""},
                                          KeyCase{10, '6', Screen::checkstatus, ""},
+                                         KeyCase{10, '7', Screen::enterhotel, ""},
                                          KeyCase{10, '8', Screen::farewell, ""},
                                          KeyCase{10, '9', Screen::mainmenu, kinvalid},
                                          KeyCase{10, '0', Screen::mainmenu, kinvalid},
@@ -120,9 +123,22 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuKeys,
                                          KeyCase{254, ']', Screen::mainmenu, klist},
                                          KeyCase{-1, ']', Screen::mainmenu, kinvalid}));
 
+TEST(PlayerList, ARoomOffTheMapShowsAsRoomZeroWithTheNumberItHolds) {
+  TestGame game(false);
+  game.addplayer(0, "Far Out", 150);
+  game.addplayer(2, "Below", -4);
+  game.session.door.sl = 254;
+  game.console.type("]").type("\r");
+  EXPECT_EQ(mainmenu(game.session), Screen::mainmenu);
+  EXPECT_EQ(game.console.output().substr(menutext(game.session.colour).size()),
+            "]" + crlf("              Far Out....                none...150\n"
+                       "                Below....                none...-4\n\n"));
+}
+
 struct MovesCase {
   const char* typed;
   std::int16_t moves;
+  const char* echoed;  // what the line read writes back: the characters kept, then CR LF
 };
 
 class MovesSetting : public testing::TestWithParam<MovesCase> {};
@@ -135,13 +151,17 @@ TEST_P(MovesSetting, StoresTheTypedNumberUnchecked) {
   game.console.type("[").type(GetParam().typed).type("x");
   EXPECT_EQ(mainmenu(game.session), Screen::mainmenu);
   EXPECT_EQ(game.session.tables.player[3].moves, GetParam().moves);
-  EXPECT_NE(game.console.output().find("\r\n How many moves do you want?"), std::string::npos);
+  // The closing wait for a key prints no prompt of its own.
+  EXPECT_EQ(game.console.output().substr(menutext(game.session.colour).size()),
+            "[" + crlf("\n How many moves do you want?") + GetParam().echoed + "\r\nx");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MovesSetting,
-                         testing::Values(MovesCase{"500\r", 500}, MovesCase{"\r", 0}, MovesCase{"-3\r", -3},
-                                         MovesCase{"abc\r", 0}, MovesCase{"65535\r", -1},
-                                         MovesCase{"12345678\r", -10617} /* 1234567, low 16 bits */, MovesCase{"  7x\r", 7}));
+                         testing::Values(MovesCase{"500\r", 500, "500"}, MovesCase{"\r", 0, ""},
+                                         MovesCase{"-3\r", -3, "-3"}, MovesCase{"abc\r", 0, "abc"},
+                                         MovesCase{"65535\r", -1, "65535"},
+                                         MovesCase{"12345678\r", -10617, "1234567"} /* 1234567, low 16 bits */,
+                                         MovesCase{"  7x\r", 7, "  7x"}));
 
 TEST(Ranking, ListsLocatedSlotsByKillsThenSlot) {
   TestGame game(false);

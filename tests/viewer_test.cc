@@ -49,6 +49,13 @@ TEST_F(Viewer, KeyPressedDuringTheCopyStopsItAndChoosesNothing) {
   EXPECT_EQ(game.console.output(), "x1");
 }
 
+TEST_F(Viewer, AKeyAfterTheLastCharacterStopsTheCopyWithoutTheClosingWait) {
+  writebytes(dir.file("map4.gs"), "z");
+  game.console.typeahead("q");
+  EXPECT_EQ(showfile(game.session, "map4.gs"), Screen::mainmenu);
+  EXPECT_EQ(game.console.output(), "zq");
+}
+
 struct MapCase {
   char key;
   const char* file;
