@@ -61,8 +61,14 @@ class Initializer {
       return 1;
     }
     const std::string path = joined(*current, kdatadirname);
-    // A longer path would be cut short when the door reads it back, and no
-    // caller could ever reach the game.
+    // The door reads path.gs back in text mode, 79 characters at most: a
+    // longer path would be cut short, and a line end, CR or Ctrl-Z in it
+    // would end or change it. Either way no caller could ever reach the game.
+    if (path.find_first_of("\n\r\x1a") != std::string::npos) {
+      errors_ << "initgs: the working directory's path holds a line end, CR or Ctrl-Z, which the door cannot "
+                 "read from path.gs; run initgs in another directory\n";
+      return 1;
+    }
     if (path.size() > kpathcapacity) {
       errors_ << "initgs: the data directory " << path << " is longer than " << kpathcapacity
               << " characters, which the door cannot read; run initgs in a shorter directory\n";
@@ -82,9 +88,6 @@ class Initializer {
 
     Tables tables;
     fillobjects(tables, random_);
-    std::string rooms;
-    for (int slot = 1; slot < kobjectcount; ++slot) rooms += std::to_string(tables.object[slot].location) + "    ";
-    console_.print(rooms);
     if (!writedatafiles(tables)) {
       console_.print("Something is wrong");
       console_.readkeyecho();
@@ -99,9 +102,11 @@ class Initializer {
   }
 
  private:
-  // Writes objects.gs, then players.gs, under the data directory's exclusive
-  // lock, so that no door on another node reads them half-made. The lock is
-  // given up on return, before any wait for a key.
+  // Writes objects.gs, shows the objects' rooms, then writes players.gs, all
+  // under the data directory's exclusive lock, so that no door on another
+  // node reads them half-made. The rooms are shown only once objects.gs is
+  // made: an objects.gs that cannot be made is "Something is wrong" alone.
+  // The lock is given up on return, before any wait for a key.
   bool writedatafiles(Tables& tables) {
     FileError error;
     auto lock = lockdatafiles(files_, LockMode::exclusive, error);
@@ -110,6 +115,9 @@ class Initializer {
       return false;
     }
     if (!writedatafile(kobjectsfile, objectsimage(tables))) return false;
+    std::string rooms;
+    for (int slot = 1; slot < kobjectcount; ++slot) rooms += std::to_string(tables.object[slot].location) + "    ";
+    console_.print(rooms);
     fillbuiltinplayer(tables.player[1], "Red Ryder", 0, random_);
     fillbuiltinplayer(tables.player[0], "Big Bomber", 1, random_);
     return writedatafile(kplayersfile, playersimage(tables));
