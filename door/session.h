@@ -25,7 +25,7 @@ struct Session {
   std::int16_t here = 0;      // the caller's room
   int today = 0;              // day of the month read at start-up
   std::string startdir;       // working directory at start-up
-  Colours colour = colourslots(false);
+  Colours colour;  // empty texts until start-up fills the slots
 
   Console& console;
   Clock& clock;

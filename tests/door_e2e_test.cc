@@ -111,6 +111,34 @@ TEST_F(Door, StartUpFailuresEndWithTheirMessagesAndStatuses) {
   EXPECT_EQ(nopath.output(), "There is a problem");
 }
 
+// The colour slots are filled only after the three files are loaded: the
+// farewell after a failed load prints them as the empty texts they still
+// are, whatever the caller's ANSI flag, and writes no file.
+TEST_F(Door, AFailedLoadEndsInTheFarewellBeforeTheColourSlotsAreFilled) {
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {{"objects.gs", "oh oh...no object file found...erase rooms.gs and re initialize.."},
+               {"players.gs", "oh oh...no player file found...must re initialize.."}};
+  const std::string screen = std::string("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nThanks for Playing....\r\n\r\n") +
+                             "\x1b[10CGRIMSTAY\r\n\r\n\r\n\r\n\r\n";
+  for (const auto& c : cases) {
+    for (int ansi : {0, 1}) {
+      SCOPED_TRACE(std::string(c.file) + " ansi " + std::to_string(ansi));
+      const std::string kept = readbytes(data(c.file));
+      std::filesystem::remove(data(c.file));
+      const std::string others[] = {readbytes(data("objects.gs")), readbytes(data("players.gs"))};
+      auto p = door(chaindropfile("Big Bomber", 10, ansi));
+      EXPECT_EQ(p->wait(), 0);
+      EXPECT_EQ(p->output(), c.message + screen);
+      EXPECT_EQ(readbytes(data("objects.gs")), others[0]);
+      EXPECT_EQ(readbytes(data("players.gs")), others[1]);
+      EXPECT_FALSE(std::filesystem::exists(data("squel.gs")));
+      writebytes(data(c.file), kept);
+    }
+  }
+}
+
 TEST_F(Door, VisitOfABuiltInPlayerSavesOnlyTheDailyGrant) {
   const std::string players = readbytes(data("players.gs"));
   const std::string objects = readbytes(data("objects.gs"));
