@@ -141,6 +141,10 @@ TEST_F(Objects, ALeftObjectIsListedInTheRoomWithTheSameNumber) {
   const std::string& out = console.output();
   EXPECT_EQ(thingsinroom(out, 0).find("pistol #6"), std::string::npos);
   EXPECT_NE(thingsinroom(out, out.find("Hit Enter to Continue")).find("pistol #6 \r\n"), std::string::npos);
+  // With everything left, the list is empty and the target's line follows.
+  EXPECT_NE(out.find(crlf("\nwould you like to leave pistol #6 \n") + "Y" +
+                     crlf("\n\n\n You have-->\n  An Urge to Kill Red Ryder\n \nHit Enter to Continue")),
+            std::string::npos);
   EXPECT_TRUE(liesin(object(6), 10));
   EXPECT_EQ(me().weop, 0);
 }
