@@ -44,6 +44,13 @@ std::string directoryof(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// POSIX opens a directory for reading as if it were a file; the programs
+// take a directory standing in a file's place as a file that cannot be opened.
+bool isdirectory(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // Writes all bytes; returns 0 or the error number.
 int writeall(int fd, std::string_view bytes) {
   std::size_t done = 0;
@@ -164,6 +171,10 @@ bool PosixFileSystem::removefile(const std::string& path) { return unlink(path.c
 std::optional<std::string> PosixFileSystem::readraw(const std::string& path, std::size_t max) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
+  if (isdirectory(fd)) {
+    close(fd);
+    return std::nullopt;
+  }
   std::string bytes(max, '\0');
   std::size_t done = 0;
   while (done < max) {
@@ -180,6 +191,10 @@ std::optional<std::string> PosixFileSystem::readraw(const std::string& path, std
 std::unique_ptr<TextFile> PosixFileSystem::opentext(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return nullptr;
+  if (isdirectory(fileno(file))) {
+    std::fclose(file);
+    return nullptr;
+  }
   return std::make_unique<PosixTextFile>(file);
 }
 

@@ -67,9 +67,11 @@ class FileSystem {
   virtual bool removefile(const std::string& path) = 0;
 
   // Reads at most max bytes from the start of a file, untranslated.
-  // Nothing when the file cannot be opened; a failed read gives what was read.
+  // Nothing when the file cannot be opened (a directory cannot); a failed
+  // read gives what was read.
   virtual std::optional<std::string> readraw(const std::string& path, std::size_t max) = 0;
-  // Opens a file for reading in text mode; null when it cannot be opened.
+  // Opens a file for reading in text mode; null when it cannot be opened
+  // (a directory cannot).
   virtual std::unique_ptr<TextFile> opentext(const std::string& path) = 0;
   // Creates or overwrites a file with the given contents, in place.
   virtual bool writefile(const std::string& path, const std::string& bytes) = 0;

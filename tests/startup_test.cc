@@ -97,6 +97,34 @@ TEST_F(StartUp, MissingObjectOrPlayerFileShowsTheFarewellAndWritesNothing) {
   }
 }
 
+// A directory standing where a file should be is a file that cannot be
+// opened, as on the systems the game was made for.
+TEST_F(StartUp, ADirectoryInAFilesPlaceCannotBeOpened) {
+  const struct {
+    std::string file;
+    int status;
+    const char* output;
+  } cases[] = {
+      {"door.txt", 3, "\r\nData file not found\r\n\r\n"},
+      {"path.gs", 0, "There is a problem"},
+      {"data/objects.gs", 0, "oh oh...no object file found...erase rooms.gs and re initialize.."},
+      {"data/players.gs", 0, "oh oh...no player file found...must re initialize.."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string kept = readbytes(dir.file(c.file));
+    std::filesystem::remove(dir.file(c.file));
+    std::filesystem::create_directory(dir.file(c.file));
+    TestGame fresh(false);
+    EXPECT_EQ(startup(fresh.session, dir.file("door.txt").c_str()), c.status);
+    EXPECT_EQ(fresh.console.output().rfind(c.output, 0), 0u) << fresh.console.output();
+    EXPECT_FALSE(std::filesystem::exists(data("squel.gs")));
+    fresh.files.changedirectory(dir.path().string());
+    std::filesystem::remove(dir.file(c.file));
+    writebytes(dir.file(c.file), kept);
+  }
+}
+
 TEST_F(StartUp, FindsTheCallerGrantsTheDayAndCreatesTheSqueals) {
   ASSERT_EQ(start(), std::nullopt);
   EXPECT_EQ(game.session.me, 1);
