@@ -116,6 +116,40 @@ TEST_F(Initgs, TakesItsStepsInOrderAndPrintsTheRoomsOnceObjectsGsIsWritten) {
   EXPECT_EQ(errors.str(), "");
 }
 
+std::string le16(int value) {
+  return {static_cast<char>(value & 0xff), static_cast<char>((value >> 8) & 0xff)};
+}
+
+std::string padded(const std::string& text, std::size_t size) { return text + std::string(size - text.size(), '\0'); }
+
+// Every object slot from 0 draws its room, slot 0 too though it is never
+// written; then Red Ryder's room is drawn, then Big Bomber's.
+TEST_F(Initgs, WritesTheFreshGameByteForByteWithTheRoomsInTheOrderDrawn) {
+  clock.now = 1234567;
+  ASSERT_EQ(run(), 0);
+  Random draws;
+  draws.seed(1234567);
+  draws.next();
+  const char* const names[] = {"pistol", "flamethrower", "gas sprayer", "knife",
+                               "shield", "gas mask", "asbestos suit", "flak jacket"};
+  const int ids[] = {1, 2, 3, 4, 4, 3, 2, 1};
+  std::string objects;
+  for (int slot = 1; slot < 200; ++slot) {
+    objects += le16(draws.next() / 340) + le16(0) + padded(names[slot / 25], 30) + le16(slot < 100 ? 0 : 1) +
+               le16(ids[slot / 25]);
+  }
+  const int ryder = draws.next() / 340 + 1;
+  const int bomber = draws.next() / 340 + 1;
+  auto builtin = [](int room, int target, const char* name) {
+    return le16(room) + le16(target) + le16(0) + le16(0) + le16(0) + le16(1) + le16(0) + le16(0) + le16(0) + le16(1) +
+           padded(name, 81);
+  };
+  const std::string players =
+      builtin(bomber, 1, "Big Bomber") + builtin(ryder, 0, "Red Ryder") + std::string(39 * 101, '\0');
+  EXPECT_EQ(readbytes(grimdir + "/objects.gs"), objects);
+  EXPECT_EQ(readbytes(grimdir + "/players.gs"), players);
+}
+
 // objects.gs or players.gs standing in the data directory as a directory
 // cannot be made: the room line is shown only once objects.gs is written.
 TEST_F(Initgs, ADataFileThatCannotBeMadeIsSomethingWrongAfterTheRoomsWrittenSoFar) {
