@@ -19,7 +19,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToInt16,
                                          IntCase{"+12", 12}, IntCase{"-1", -1}, IntCase{"65535", -1},
                                          IntCase{"65536", 0}, IntCase{"32768", -32768}, IntCase{"12abc", 12},
                                          IntCase{"abc", 0}, IntCase{"", 0}, IntCase{"- 5", 0},
-                                         IntCase{"99999999999999999999", static_cast<std::int16_t>(0xffff & 0x7fffffff)}));
+                                         IntCase{"4294967297", 1} /* 2^32 + 1 wraps in 32 bits */,
+                                         IntCase{"99999999999999999999", -1} /* 10^20 - 1: low 16 bits all ones */));
 
 std::string chain(const std::string& end, const std::string& alias, const std::string& sl, const std::string& ansi) {
   std::string bytes;
