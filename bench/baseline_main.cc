@@ -20,7 +20,7 @@
 
 #include "common/filenames.h"
 #include "common/records.h"
-#include "door/doorinfo.h"
+#include "dropfile/doorinfo.h"
 #include "platform/files.h"
 
 namespace {
@@ -71,25 +71,26 @@ int echo(std::size_t size) {
 
 int visit(const char* doorpath, const std::vector<std::size_t>& pieces) {
   PosixFileSystem files;
-  if (!files.readraw(doorpath, DOORBUFSIZE)) return 3;
-  const std::string startdir = files.currentdirectory().value_or(".");
+  if (!files.readraw(doorpath, DOORBUFSIZE).ok()) return 3;
+  const std::string startdir = files.currentdirectory().valueor(".");
   auto path = files.readraw(kpathfile, 79);
-  if (!path) return 1;
-  files.changedirectory(path->substr(0, path->find('\n')));
+  if (!path.ok()) return 1;
+  // As in the door, a data directory that cannot be entered leaves the files where the start is.
+  files.changedirectory(path->substr(0, path->find('\n'))).ignore();
   auto players = files.readraw(kplayersfile, kplayersbytes);
   auto objects = files.readraw(kobjectsfile, kobjectsbytes);
   auto squels = files.readraw(ksquelfile, ksquelbytes);
-  if (!players || !objects || !squels) return 1;
+  if (!players.ok() || !objects.ok() || !squels.ok()) return 1;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (!printpiece(pieces[i])) break;
     if (i + 1 < pieces.size() && !readkey()) break;
   }
   const NewFile saved[] = {{kplayersfile, *players}, {kobjectsfile, *objects}, {ksquelfile, *squels}};
-  if (auto error = replacefiles(files, saved, std::nullopt)) {
-    std::fprintf(stderr, "visit_baseline: cannot write %s: %s\n", error->file.c_str(), error->reason.c_str());
+  if (Status written = replacefiles(files, saved, std::nullopt); !written.ok()) {
+    std::fprintf(stderr, "visit_baseline: cannot write %s\n", written.message().c_str());
     return 1;
   }
-  files.changedirectory(startdir);
+  files.changedirectory(startdir).ignore();
   return 0;
 }
 

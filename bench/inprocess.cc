@@ -14,7 +14,7 @@
 #include "common/filenames.h"
 #include "common/map.h"
 #include "common/store.h"
-#include "door/prompts.h"
+#include "visit/prompts.h"
 #include "platform/textout.h"
 #include "hotel/hotel.h"
 #include "platform/clock.h"
@@ -51,8 +51,7 @@ struct HotelVisit {
     session.door.ansi = 1;
     session.colour = colourslots(true);
     session.me = 0;
-    session.here = static_cast<std::int16_t>(walk.room);
-    session.self().location = session.here;
+    session.self().location = static_cast<std::int16_t>(walk.room);
     session.self().status = 1;
     session.self().moves = 30000;
   }
@@ -110,13 +109,11 @@ class TimesReporter : public benchmark::BenchmarkReporter {
 
 Tables freshtables(const Game& game) {
   game.restore();
-  const auto startdir = std::filesystem::current_path();
-  std::filesystem::current_path(game.datadir);
   Tables tables;
   PosixFileSystem files;
+  Store store(files, game.datadir);
   buildmap(tables.rooms);
-  const bool loaded = loadobjects(files, tables) && loadplayers(files, tables) && !loadsquels(files, tables);
-  std::filesystem::current_path(startdir);
+  const bool loaded = store.loadobjects(tables) && store.loadplayers(tables) && store.loadsquels(tables).ok();
   if (!loaded) throw std::runtime_error("cannot load the fresh game in " + game.datadir);
   return tables;
 }
@@ -160,7 +157,7 @@ InProcessFigures measureinprocess(const Game& game, const std::string& savedir, 
   timed(benchmark::RegisterBenchmark("save", [&](benchmark::State& state) {
     PosixFileSystem files;
     for (auto _ : state) {
-      if (auto error = savetables(files, tables)) state.SkipWithError(error->reason.c_str());
+      if (Status saved = Store(files).save(tables); !saved.ok()) state.SkipWithError(saved.message().c_str());
     }
   }));
   timed(benchmark::RegisterBenchmark("save baseline", [&](benchmark::State& state) {
@@ -168,7 +165,7 @@ InProcessFigures measureinprocess(const Game& game, const std::string& savedir, 
     const NewFile images[] = {
         {kplayersfile, playersimage(tables)}, {kobjectsfile, objectsimage(tables)}, {ksquelfile, squelsimage(tables)}};
     for (auto _ : state) {
-      if (auto error = replacefiles(files, images, std::nullopt)) state.SkipWithError(error->reason.c_str());
+      if (Status saved = replacefiles(files, images, std::nullopt); !saved.ok()) state.SkipWithError(saved.message().c_str());
     }
   }));
 

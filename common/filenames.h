@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 
 namespace grimstay {
 
@@ -9,5 +10,9 @@ inline constexpr const char* ksquelfile = "squel.gs";
 inline constexpr const char* kinstructfile = "instruct.gs";
 inline constexpr const char* kmapfiles[4] = {"map1.gs", "map2.gs", "map3.gs", "map4.gs"};
 inline constexpr const char* kdatadirname = "grimdir";
+
+// How much of path.gs the door reads: initgs refuses a data directory whose
+// path would not fit, since no caller could ever reach that game.
+inline constexpr std::size_t kpathcapacity = 79;
 
 }  // namespace grimstay

@@ -22,9 +22,9 @@ std::string image(const Record* records, int count) {
 }
 
 template <typename Record, std::size_t Size>
-bool load(FileSystem& files, const char* name, Record* records, int count) {
-  auto bytes = files.readraw(name, Size * static_cast<std::size_t>(count));
-  if (!bytes) return false;
+bool loadrecords(FileSystem& files, const std::string& path, Record* records, int count) {
+  auto bytes = files.readraw(path, Size * static_cast<std::size_t>(count));
+  if (!bytes.ok()) return false;
   const auto* in = reinterpret_cast<const unsigned char*>(bytes->data());
   for (int i = 0; i < count; ++i) {
     std::size_t at = Size * static_cast<std::size_t>(i);
@@ -34,22 +34,7 @@ bool load(FileSystem& files, const char* name, Record* records, int count) {
   return true;
 }
 
-bool readsquels(FileSystem& files, Tables& t) {
-  return load<SQUEL, ksquelsize>(files, ksquelfile, t.nark + 1, knarkcount - 1);
-}
-
-// A new data file gets the mode the operator gave players.gs.
-std::optional<FileMode> datafilemode(FileSystem& files) { return files.filemode(kplayersfile); }
-
 }  // namespace
-
-std::unique_ptr<FileLock> lockdatafiles(FileSystem& files, LockMode mode, FileError& error) {
-  FileMode newmode = datafilemode(files).value_or(FileMode{kdefaultlockmode, std::nullopt});
-  std::string reason;
-  auto lock = files.lockfile(klockfile, mode, newmode, reason);
-  if (!lock) error = FileError{klockfile, reason};
-  return lock;
-}
 
 std::string playersimage(const Tables& t) { return image<PLAYER, kplayersize>(t.player, kslotcount); }
 std::string objectsimage(const Tables& t) {
@@ -57,41 +42,49 @@ std::string objectsimage(const Tables& t) {
 }
 std::string squelsimage(const Tables& t) { return image<SQUEL, ksquelsize>(t.nark + 1, knarkcount - 1); }
 
-bool loadobjects(FileSystem& files, Tables& t) {
-  return load<OBJECT, kobjectsize>(files, kobjectsfile, t.object + 1, kobjectcount - 1);
+std::optional<FileMode> Store::datafilemode() {
+  auto mode = files_.filemode(pathof(kplayersfile));
+  if (!mode.ok()) return std::nullopt;
+  return *mode;
 }
 
-bool loadplayers(FileSystem& files, Tables& t) {
-  return load<PLAYER, kplayersize>(files, kplayersfile, t.player, kslotcount);
+Result<std::unique_ptr<FileLock>> Store::lock(LockMode mode) {
+  const FileMode newmode = datafilemode().value_or(FileMode{kdefaultlockmode, std::nullopt});
+  return files_.lockfile(pathof(klockfile), mode, newmode);
 }
 
-namespace {
+bool Store::loadobjects(Tables& t) {
+  return loadrecords<OBJECT, kobjectsize>(files_, pathof(kobjectsfile), t.object + 1, kobjectcount - 1);
+}
+
+bool Store::loadplayers(Tables& t) { return loadrecords<PLAYER, kplayersize>(files_, pathof(kplayersfile), t.player, kslotcount); }
+
+bool Store::readsquels(Tables& t) {
+  return loadrecords<SQUEL, ksquelsize>(files_, pathof(ksquelfile), t.nark + 1, knarkcount - 1);
+}
 
 // The default squeals, about slots 0 and 1 as loaded, in memory and in a new squel.gs.
-std::optional<FileError> createsquels(FileSystem& files, Tables& t) {
+Status Store::createsquels(Tables& t) {
   t.nark[1] = SQUEL{1, 0, t.player[0].location};
   t.nark[2] = SQUEL{2, 1, 55};
   t.nark[3] = SQUEL{2, 0, 78};
   t.nark[4] = SQUEL{1, 1, t.player[1].location};
   for (int i = 5; i < knarkcount; ++i) t.nark[i] = SQUEL{};
-  NewFile file{ksquelfile, squelsimage(t)};
-  return replacefiles(files, {&file, 1}, datafilemode(files));
+  NewFile file{pathof(ksquelfile), squelsimage(t)};
+  return replacefiles(files_, {&file, 1}, datafilemode());
 }
 
-}  // namespace
-
-std::optional<FileError> loadsquels(FileSystem& files, Tables& t) {
-  if (readsquels(files, t)) return std::nullopt;
-  return createsquels(files, t);
+Status Store::loadsquels(Tables& t) {
+  if (readsquels(t)) return {};
+  return createsquels(t);
 }
 
-Loaded loadtables(FileSystem& files, Tables& t) {
+Loaded Store::load(Tables& t) {
   Loaded loaded;
   const Tables before = t;
   for (LockMode mode : {LockMode::shared, LockMode::exclusive}) {
-    FileError error;
-    auto lock = lockdatafiles(files, mode, error);
-    if (!lock) loaded.unlocked = error;
+    auto held = lock(mode);
+    if (!held.ok()) loaded.unlocked = held.status();
     if (mode == LockMode::exclusive) {
       // A second pass starts from the tables as they were: what the first
       // read must not survive in records that the files no longer fill.
@@ -99,28 +92,27 @@ Loaded loadtables(FileSystem& files, Tables& t) {
       std::copy(std::begin(before.object), std::end(before.object), std::begin(t.object));
       std::copy(std::begin(before.nark), std::end(before.nark), std::begin(t.nark));
     }
-    loaded.objects = loadobjects(files, t);
+    loaded.objects = loadobjects(t);
     if (!loaded.objects) return loaded;
-    loaded.players = loadplayers(files, t);
+    loaded.players = loadplayers(t);
     if (!loaded.players) return loaded;
-    if (readsquels(files, t)) return loaded;
-    if (mode == LockMode::shared && lock) continue;
-    loaded.squelsuncreated = createsquels(files, t);
+    if (readsquels(t)) return loaded;
+    if (mode == LockMode::shared && held.ok()) continue;
+    loaded.squelsuncreated = createsquels(t);
     return loaded;
   }
   return loaded;
 }
 
-std::optional<FileError> savetables(FileSystem& files, const Tables& t) {
-  FileError error;
-  auto lock = lockdatafiles(files, LockMode::exclusive, error);
-  if (!lock) return error;
+Status Store::save(const Tables& t) {
+  auto held = lock(LockMode::exclusive);
+  if (!held.ok()) return held.status();
   const NewFile saved[] = {
-      {kplayersfile, playersimage(t)},
-      {kobjectsfile, objectsimage(t)},
-      {ksquelfile, squelsimage(t)},
+      {pathof(kplayersfile), playersimage(t)},
+      {pathof(kobjectsfile), objectsimage(t)},
+      {pathof(ksquelfile), squelsimage(t)},
   };
-  return replacefiles(files, saved, datafilemode(files));
+  return replacefiles(files_, saved, datafilemode());
 }
 
 }  // namespace grimstay

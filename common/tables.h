@@ -7,7 +7,7 @@ namespace grimstay {
 
 inline constexpr int kroomcount = 100;    // rooms 0 to 99; room 0 is "none"
 inline constexpr int kslotcount = 41;     // slots 0 to 40
-inline constexpr int kfreeslots = 40;     // slots 0 to 39 can be taken
+inline constexpr int ktakeableslots = 40;  // slots 0 to 39 can be taken by players
 inline constexpr int knoslot = 40;        // the slot of a caller who has not registered
 inline constexpr int kobjectcount = 200;  // entries 0 to 199; objects 1 to 199
 inline constexpr int knarkcount = 11;     // entries 0 to 10; squeals 1 to 10

@@ -1,7 +1,6 @@
 #include "door/farewell.h"
 
-#include "common/store.h"
-#include "door/prompts.h"
+#include "visit/prompts.h"
 
 namespace grimstay {
 
@@ -12,14 +11,16 @@ int farewell(Session& s, bool save) {
   say(s, c.blinkred + "GRIMSTAY" + "\n\n\n\n\n" + c.normal);
   int status = 0;
   if (save) {
-    if (auto error = savetables(s.files, s.tables)) {
+    if (Status saved = s.store.save(s.tables); !saved.ok()) {
       say(s, "\nSorry, the game could not be saved.\n");
-      s.errors << "grimstay: could not save " << error->file << ": " << error->reason << "\n";
+      s.errors << "grimstay: could not save " << saved.message() << "\n";
       status = 1;
     }
   }
   s.console.flush();
-  s.files.changedirectory(s.startdir);
+  // Nothing is left to do in the start directory: a return that fails ends
+  // the program all the same.
+  s.files.changedirectory(s.startdir).ignore();
   return status;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "door/session.h"
+#include "visit/session.h"
 
 namespace grimstay {
 

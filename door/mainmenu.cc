@@ -1,37 +1,37 @@
-#include "door/prompts.h"
 #include "door/screens.h"
+#include "visit/prompts.h"
 
 namespace grimstay {
 namespace {
 
-Screen invalidchoice(Session& s) {
+// The moves setting reads at most this many characters of its answer.
+inline constexpr std::size_t kmoveslinecapacity = 7;
+
+void invalidchoice(Session& s) {
   say(s, "You must chose a number\nbetween 1 and 8\nPress Enter to continue>");
   waitforkey(s);
-  return Screen::mainmenu;
 }
 
 // Where every player in the hotel stands, for the operator.
-Screen playerlist(Session& s) {
+void playerlist(Session& s) {
   for (const PLAYER& p : s.tables.player) {
     if (p.location != 0) {
       sayf(s, " %20s....%20s...%d\n", textof(p.playername).c_str(), s.roomname(p.location), p.location);
     }
   }
   waitforkey(s);
-  return Screen::mainmenu;
 }
 
 // Sets the operator's own moves for today.
-Screen movessetting(Session& s) {
+void movessetting(Session& s) {
   say(s, "\n How many moves do you want?");
-  s.self().moves = toint16(waitforline(s, 7));
+  s.self().moves = toint16(waitforline(s, kmoveslinecapacity));
   waitforkey(s);
-  return Screen::mainmenu;
 }
 
 }  // namespace
 
-Screen mainmenu(Session& s) {
+MenuChoice mainmenu(Session& s) {
   const Colours& c = s.colour;
   say(s, c.cls + c.lightred + "\n\n             Main Menu\n");
   const std::string indent = cursorforward(8);
@@ -46,18 +46,25 @@ Screen mainmenu(Session& s) {
   say(s, "Your Choice>>>" + c.normal);
   const bool sysop = s.door.sl >= SYSOPLEVEL;
   switch (waitforkey(s)) {
-    case '1': return Screen::instructions;
-    case '2': return Screen::maps;
-    case '3': return Screen::registration;
-    case '4': return Screen::ranking;
-    case '5': return Screen::squealmenu;
-    case '6': return Screen::checkstatus;
-    case '7': return Screen::enterhotel;
-    case '8': return Screen::farewell;
-    case ']': return sysop ? playerlist(s) : invalidchoice(s);
-    case '[': return sysop ? movessetting(s) : invalidchoice(s);
-    default: return invalidchoice(s);
+    case '1': return MenuChoice::instructions;
+    case '2': return MenuChoice::maps;
+    case '3': return MenuChoice::registration;
+    case '4': return MenuChoice::ranking;
+    case '5': return MenuChoice::squeals;
+    case '6': return MenuChoice::status;
+    case '7': return MenuChoice::hotel;
+    case '8': return MenuChoice::leave;
+    case ']':
+      if (!sysop) break;
+      playerlist(s);
+      return MenuChoice::again;
+    case '[':
+      if (!sysop) break;
+      movessetting(s);
+      return MenuChoice::again;
   }
+  invalidchoice(s);
+  return MenuChoice::again;
 }
 
 }  // namespace grimstay

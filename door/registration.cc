@@ -1,13 +1,11 @@
 #include <cstring>
 
-#include "door/prompts.h"
+#include "common/rules.h"
 #include "door/screens.h"
+#include "visit/prompts.h"
 
 namespace grimstay {
 namespace {
-
-inline constexpr std::int16_t klobby = 10;
-inline constexpr std::int16_t kstartmoves = 50;  // the same ration as the daily grant
 
 bool alreadyregistered(const Session& s) {
   const std::string alias = textof(s.door.alias);
@@ -19,7 +17,7 @@ bool alreadyregistered(const Session& s) {
 
 // The lowest free slot among those that can be taken, or -1 when all are taken.
 int lowestfreeslot(const Session& s) {
-  for (int slot = 0; slot < kfreeslots; ++slot) {
+  for (int slot = 0; slot < ktakeableslots; ++slot) {
     if (s.tables.player[slot].used == 0) return slot;
   }
   return -1;
@@ -27,23 +25,23 @@ int lowestfreeslot(const Session& s) {
 
 }  // namespace
 
-Screen registration(Session& s) {
+RegistrationEnd registration(Session& s) {
   say(s, s.colour.cls);
   if (alreadyregistered(s)) {
     say(s, "You are already registered at the Nightrest...so go play");
     say(s, "\nPress Enter to continue");
     waitforkey(s);
-    return Screen::mainmenu;
+    return RegistrationEnd::menu;
   }
   say(s, "Would You like to Register???");
   const char answer = waitforkey(s);
-  if (answer != 'y' && answer != 'Y') return Screen::mainmenu;
+  if (answer != 'y' && answer != 'Y') return RegistrationEnd::menu;
 
   const int n = lowestfreeslot(s);
   if (n < 0) {
     say(s, "Too Many Players");
     waitkey(s);
-    return Screen::farewell;
+    return RegistrationEnd::full;
   }
   // The target is drawn among the slots below the new one. With slot 0 free
   // there is none: a player there would have no one to hunt but himself, so
@@ -51,7 +49,7 @@ Screen registration(Session& s) {
   if (n == 0) {
     say(s, "\nThere is nobody in the hotel to hunt yet...try again later\nPress Enter to continue");
     waitforkey(s);
-    return Screen::mainmenu;
+    return RegistrationEnd::menu;
   }
 
   say(s, "\nThis is where you register to play Nightrest!!\n");
@@ -60,7 +58,7 @@ Screen registration(Session& s) {
   say(s, "Ringing the bellboy.......\n");
   sayf(s, "Found an open slot, Your number is %d\n", n);
 
-  s.random.seed(static_cast<std::uint16_t>(s.clock.seconds()));
+  seedfromclock(s.random, s.clock);
   const int t = s.random.next() % n;
 
   PLAYER& p = s.tables.player[n];
@@ -72,7 +70,7 @@ Screen registration(Session& s) {
   p.weop = 0;
   p.defs = 0;
   p.status = 1;
-  p.moves = kstartmoves;
+  p.moves = kdailymoves;
   p.day = static_cast<std::int16_t>(s.today);
   p.used = 1;
   const std::string name = textof(s.door.alias).substr(0, sizeof p.playername - 1);
@@ -80,11 +78,10 @@ Screen registration(Session& s) {
   p.playername[name.size()] = '\0';
 
   s.me = static_cast<std::int16_t>(n);
-  s.here = p.location;
 
   say(s, "Enjoy your Stay........\nHit Enter to Continue");
   waitforkey(s);
-  return Screen::mainmenu;
+  return RegistrationEnd::menu;
 }
 
 }  // namespace grimstay

@@ -1,12 +1,12 @@
 #include <algorithm>
 
 #include "common/filenames.h"
-#include "door/prompts.h"
 #include "door/screens.h"
+#include "visit/prompts.h"
 
 namespace grimstay {
 
-Screen ranking(Session& s) {
+void ranking(Session& s) {
   const Colours& c = s.colour;
   say(s, c.cls + c.lightred + "\n NO.>           PLAYER         KILLS     STATUS\n" + c.normal);
   int most = 0;
@@ -21,10 +21,9 @@ Screen ranking(Session& s) {
     }
   }
   waitforkey(s);
-  return Screen::mainmenu;
 }
 
-Screen checkstatus(Session& s) {
+void checkstatus(Session& s) {
   say(s, s.colour.cls + "\n\n\n\n");
   if (s.self().status == 1) {
     say(s, "You are Alive!!!\n Press Enter to continue");
@@ -32,10 +31,9 @@ Screen checkstatus(Session& s) {
     say(s, "You are dead!!!\n Press enter");
   }
   waitforkey(s);
-  return Screen::mainmenu;
 }
 
-Screen maps(Session& s) {
+void maps(Session& s) {
   say(s, s.colour.cls + "\n\n\n\n\n" + "Which map do you want to see(1-4,5 to quit)?");
   switch (waitforkey(s)) {
     case '1': return showfile(s, kmapfiles[0]);
@@ -44,7 +42,7 @@ Screen maps(Session& s) {
     case '4':
       say(s, "\n\n\n");
       return showfile(s, kmapfiles[3]);
-    default: return Screen::mainmenu;
+    default: return;
   }
 }
 

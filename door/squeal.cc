@@ -2,8 +2,8 @@
 #include <limits>
 #include <string>
 
-#include "door/prompts.h"
 #include "door/screens.h"
+#include "visit/prompts.h"
 
 namespace grimstay {
 namespace {
@@ -31,14 +31,6 @@ void addclamped(std::int16_t& field, int amount) {
 // nobody.
 std::string nameofslot(const Session& s, int slot) {
   return isslot(slot) ? textof(s.tables.player[slot].playername) : std::string();
-}
-
-void listplayers(Session& s) {
-  say(s, "\n\n");
-  for (int slot = 0; slot < kslotcount; ++slot) {
-    const PLAYER& p = s.tables.player[slot];
-    if (p.location != 0) sayf(s, " %d  %s \n", slot, textof(p.playername).c_str());
-  }
 }
 
 void listrooms(Session& s) {
@@ -89,7 +81,7 @@ void storesqueal(Session& s, bool truth, int p, int r) {
 
 }  // namespace
 
-Screen squealmenu(Session& s) {
+bool squealmenu(Session& s) {
   const Colours& c = s.colour;
   say(s, c.cls + c.bold + "\n        Squeal Menu\n");
   say(s, "        ----------\n");
@@ -97,16 +89,20 @@ Screen squealmenu(Session& s) {
   say(s, "       2. Write Squeal(+2 moves for a true one,-1 for a false)\n");
   say(s, "       3. Return to main menu\n");
   switch (waitforkey(s)) {
-    case '1': return readsqueals(s);
-    case '2': return writesqueal(s);
-    case '3': return Screen::mainmenu;
+    case '1':
+      readsqueals(s);
+      return true;
+    case '2':
+      writesqueal(s);
+      return true;
+    case '3': return false;
     default:
       say(s, c.cls + "\nYou must pick 1-3!!");
-      return Screen::squealmenu;
+      return true;
   }
 }
 
-Screen readsqueals(Session& s) {
+void readsqueals(Session& s) {
   say(s, s.colour.cls + "\nThis is the Squeal File\n\n\n");
   int truecount = 0;
   for (int entry = 1; entry < knarkcount; ++entry) {
@@ -119,13 +115,12 @@ Screen readsqueals(Session& s) {
   say(s, "That cost you 2 moves\n\n");
   addclamped(s.self().moves, -kreadcost);
   waitforkey(s);
-  return Screen::squealmenu;
 }
 
-Screen writesqueal(Session& s) {
+void writesqueal(Session& s) {
   say(s, s.colour.cls + "\nWould You like to Squeal on someone?");
   const char answer = waitforkey(s);
-  if (answer != 'y' && answer != 'Y') return Screen::squealmenu;
+  if (answer != 'y' && answer != 'Y') return;
 
   const int p = askplayer(s);
   const std::string name = textof(s.tables.player[p].playername);
@@ -141,12 +136,12 @@ Screen writesqueal(Session& s) {
     if (me.stop >= ktruelimit) {
       say(s, "\nYou have squealed too many times\n");
       waitforkey(s);
-      return Screen::squealmenu;
+      return;
     }
     if (alreadyentered(s, p, r)) {
       say(s, "\nThat has already been entered....sorry\n\n\n");
       waitforkey(s);
-      return Screen::squealmenu;
+      return;
     }
     say(s, "That was worth 2 moves!!!\n\n");
     addclamped(me.moves, ktruepay);
@@ -156,7 +151,6 @@ Screen writesqueal(Session& s) {
   }
   waitforkey(s);
   storesqueal(s, truth, p, r);
-  return Screen::squealmenu;
 }
 
 }  // namespace grimstay

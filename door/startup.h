@@ -1,22 +1,22 @@
 #pragma once
-#include <optional>
-
-#include "door/dropfile.h"
-#include "door/session.h"
+#include "dropfile/dropfile.h"
+#include "visit/session.h"
 
 namespace grimstay {
 
-// Start-up of a visit: what the drop file said (drop, read before the
-// caller's line was opened; nothing when the file could not be opened or the
-// BBS named none), the data directory named in path.gs, the map, the data
-// files, the caller's slot and his daily moves, the squeals and the colour
-// slots. Returns nothing when the title screen should follow, or the exit
-// status when the visit ends here (after its message).
-std::optional<int> startup(Session& s, const std::optional<DropFile>& drop);
+// How start-up ended: the title follows, or the visit ends here, after its
+// message, with an exit status; cause says what failed.
+struct [[nodiscard]] StartupEnd {
+  bool playing = true;
+  int exitstatus = 0;
+  Status cause;
+};
 
-// The same from the CHAIN.TXT-style door information file at doorpath (null
-// when the BBS gave none).
-std::optional<int> startup(Session& s, const char* doorpath);
+// Start-up of a visit: what the drop file said (read before the caller's
+// line was opened; an error when the file could not be opened or the BBS
+// named none), the data directory named in path.gs, the map, the data files,
+// the caller's slot and his daily moves, the squeals and the colour slots.
+StartupEnd startup(Session& s, const Result<DropFile>& drop);
 
 // The day's grant: 50 fresh moves and no true squeals yet, once a day.
 void dailygrant(Session& s);

@@ -1,13 +1,13 @@
 #include <string>
 
 #include "door/credits.h"
-#include "door/prompts.h"
 #include "door/screens.h"
+#include "visit/prompts.h"
 #include "version.h"
 
 namespace grimstay {
 
-Screen title(Session& s) {
+void title(Session& s) {
   const Colours& c = s.colour;
   sayf(s, "%s%s\n\n\n\nWelcome, %s, to", c.cls.c_str(), c.bold.c_str(), textof(s.door.alias).c_str());
   say(s, c.blinkred + " GRIMSTAY!!!" + "\n\n");
@@ -18,22 +18,20 @@ Screen title(Session& s) {
   say(s, "\n\n" + c.lightblue + std::string(creditline4) + "\n");
   say(s, c.normal + " Hit return to continue>>>>>>>>>");
   waitforkey(s);
-  return Screen::topkillers;
 }
 
-Screen topkillers(Session& s) {
+void topkillers(Session& s) {
   const Colours& c = s.colour;
   say(s, c.cls + "\n\n\n\n\n\n\n" + c.bold + "The Top KILLER(S) are:\n");
   int most = 0;
   for (const PLAYER& p : s.tables.player) most = std::max<int>(most, p.kills);
   say(s, c.lightred);
-  if (most == 0) return Screen::mainmenu;
+  if (most == 0) return;
   for (const PLAYER& p : s.tables.player) {
     if (p.kills == most) sayf(s, "%20s\n", textof(p.playername).c_str());
   }
   say(s, c.normal + "\n\n\n\nHit Enter>>>");
   waitforkey(s);
-  return Screen::mainmenu;
 }
 
 }  // namespace grimstay

@@ -1,35 +1,35 @@
 #include "common/filenames.h"
-#include "door/prompts.h"
 #include "door/screens.h"
+#include "visit/prompts.h"
 
 namespace grimstay {
 
-Screen instructions(Session& s) {
+void instructions(Session& s) {
   say(s, s.colour.cls);
-  return showfile(s, kinstructfile);
+  showfile(s, kinstructfile);
 }
 
-Screen showfile(Session& s, const char* name) {
-  auto file = s.files.opentext(name);
-  if (!file) {
+void showfile(Session& s, const char* name) {
+  auto opened = s.files.opentext(s.store.pathof(name));
+  if (!opened.ok()) {
     say(s, "File Doesn't exist");
     say(s, "Press Return>");
     waitforkey(s);
-    return Screen::mainmenu;
+    return;
   }
+  TextFile& file = **opened;
   // The copy runs one character at a time so that any key stops it; the key
   // only stops the listing and chooses nothing.
-  for (int c = file->get(); c != -1; c = file->get()) {
-    if (c == '\0') return Screen::mainmenu;
+  for (int c = file.get(); c != -1; c = file.get()) {
+    if (c == '\0') return;
     const char ch = static_cast<char>(c);
     say(s, std::string_view(&ch, 1));
     if (s.console.kbhit()) {
       s.console.readkeyecho();
-      return Screen::mainmenu;
+      return;
     }
   }
   waitforkey(s);
-  return Screen::mainmenu;
 }
 
 }  // namespace grimstay

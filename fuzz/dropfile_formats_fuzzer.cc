@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/dropfile.h"
+#include "dropfile/dropfile.h"
 #include "fuzz/check.h"
 #include "tests/support/memory_files.h"
 
@@ -38,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view head = std::string_view(bytes).substr(0, kdropfilebufsize);
   for (DropFormat format : {DropFormat::doorsys, DropFormat::door32, DropFormat::dorinfo}) {
     const auto drop = readdropfile(files, "/bbs/dropfile", format);
-    require(drop.has_value(), "an existing drop file opens");
+    require(drop.ok(), "an existing drop file opens");
     require(same(*drop, parse(head, format)), "the reader reads the first 4096 bytes");
     require(same(*drop, parse(head.substr(0, head.find('\x1a')), format)), "a Ctrl-Z ends the file");
     require(std::strlen(drop->info.alias) <= 80, "the name holds at most 80 characters");
   }
-  require(!readdropfile(files, "/bbs/missing", DropFormat::door32), "a missing file gives nothing");
+  require(!readdropfile(files, "/bbs/missing", DropFormat::door32).ok(), "a missing file gives nothing");
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/dropfile.h"
+#include "dropfile/dropfile.h"
 #include "fuzz/check.h"
 #include "tests/support/memory_files.h"
 
@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   MemoryFileSystem files;
   files.put("/bbs/door.txt", bytes);
-  DoorInfo info;
-  require(readdoorfile(files, "/bbs/door.txt", info) == 0, "an existing drop file opens");
+  const Result<DoorInfo> read = readdoorfile(files, "/bbs/door.txt");
+  require(read.ok(), "an existing drop file opens");
+  const DoorInfo& info = *read;
   require(terminated(info), "the alias ends in a NUL within its array");
   require(same(info, parsechain(std::string_view(bytes).substr(0, DOORBUFSIZE))),
           "readdoorfile reads the first DOORBUFSIZE bytes as CHAIN.TXT");

@@ -36,16 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string squels = input.ConsumeRandomLengthString(ksquelbytes + 50);
 
   MemoryFileSystem files;
-  files.makedirectory("/data");
+  require(files.makedirectory("/data").ok(), "the data directory can be made");
   if (present & 1) files.put("/data/players.gs", players);
   if (present & 2) files.put("/data/objects.gs", objects);
   if (present & 4) files.put("/data/squel.gs", squels);
-  require(files.changedirectory("/data"), "the data directory exists");
-
   Tables t;
-  const Loaded loaded = loadtables(files, t);
+  Store store(files, "/data");
+  const Loaded loaded = store.load(t);
   require(files.locksheld() == 0 && files.nestedlocks() == 0, "the loads give the lock back, and never nest it");
-  require(!loaded.unlocked, "the lock could be had");
+  require(loaded.unlocked.ok(), "the lock could be had");
   require(loaded.objects == ((present & 2) != 0), "objects.gs loads when it is there");
   if (!loaded.objects) return 0;
   require(loaded.players == ((present & 1) != 0), "players.gs loads when it is there");
@@ -57,13 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (present & 4) {
     require(squelsimage(t) == loadedimage(squels, ksquelbytes), "squel.gs is loaded byte for byte");
   } else {
-    require(!loaded.squelsuncreated, "a missing squel.gs is created");
+    require(loaded.squelsuncreated.ok(), "a missing squel.gs is created");
     require(files.get("/data/squel.gs") == squelsimage(t), "the new squel.gs holds the default squeals");
     require(t.nark[1].location == t.player[0].location && t.nark[4].location == t.player[1].location,
             "the default squeals name the built-in players' rooms");
   }
 
-  require(!savetables(files, t), "a save in memory succeeds");
+  require(store.save(t).ok(), "a save in memory succeeds");
   require(files.get("/data/players.gs") == playersimage(t), "players.gs is saved whole");
   require(files.get("/data/objects.gs") == objectsimage(t), "objects.gs is saved whole");
   require(files.get("/data/squel.gs") == squelsimage(t), "squel.gs is saved whole");

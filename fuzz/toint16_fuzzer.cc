@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "door/doorinfo.h"
+#include "dropfile/doorinfo.h"
 #include "fuzz/check.h"
 
 namespace grimstay {

@@ -85,14 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryFileSystem files;
   files.put("/bbs/door.txt", dropfile(alias, level, input.ConsumeBool()));
   files.put("/bbs/path.gs", "/bbs/grimdir");
-  files.makedirectory("/bbs/grimdir");
+  require(files.makedirectory("/bbs/grimdir").ok(), "the data directory can be made");
   for (const char* text : {"instruct.gs", "map1.gs", "map2.gs", "map3.gs", "map4.gs"}) {
     files.put(kdata + text, std::string("The text of ") + text + "\r\nline two\r\n\x1a after the end");
   }
   if (players) files.put(kdata + "players.gs", *players);
   if (objects) files.put(kdata + "objects.gs", *objects);
   if (squels) files.put(kdata + "squel.gs", *squels);
-  files.changedirectory("/bbs");
+  require(files.changedirectory("/bbs").ok(), "the start directory exists");
 
   FakeClock clock;
   clock.day = input.ConsumeIntegralInRange(1, 31);
@@ -112,12 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Random random;
   StringOut errors;
   Session session(console, clock, random, files, errors);
-  const int status = runvisit(session, "/bbs/door.txt");
+  const int status = runvisit(session, readdropfile(files, "/bbs/door.txt", DropFormat::chain));
 
   require(status == 0, "a visit on files in memory ends with status 0");
   require(console.waitswithlock == 0, "no lock is held while the caller is waited for");
   require(files.locksheld() == 0 && files.nestedlocks() == 0, "the lock is given back, and never taken twice");
-  require(files.currentdirectory() == "/bbs", "the farewell returns to the start directory");
+  require(files.currentdirectory().valueor("") == "/bbs", "the farewell returns to the start directory");
   require(files.filesin("/bbs/grimdir").size() <= 9, "no temporary is left in the data directory");
   if (!players || !objects) {
     require(files.get(kdata + "players.gs") == players && files.get(kdata + "objects.gs") == objects,

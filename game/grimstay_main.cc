@@ -1,4 +1,4 @@
-#include "door/dropfile.h"
+#include "dropfile/dropfile.h"
 #include "game/options.h"
 #include "game/visit.h"
 #include "platform/clock.h"
@@ -19,11 +19,11 @@ int main(int argc, char** argv) {
   PosixFileSystem files;
   // The drop file is read before the console exists: a DOOR32.SYS may name
   // the socket that is the caller's line.
-  const std::optional<DropFile> drop = readdropfile(files, command.path, command.format);
+  const Result<DropFile> drop = readdropfile(files, command.path, command.format);
   int infd = 0;
   int outfd = 1;
   InputProtocol protocol = InputProtocol::plain;
-  if (drop && drop->line.socket) {
+  if (drop.ok() && drop->line.socket) {
     if (!isopensocket(drop->line.handle)) {
       errors << "grimstay: DOOR32.SYS says comm type 2, but its line 2 names no open socket";
       if (drop->line.handle >= 0) errors << " (handle " << drop->line.handle << ")";

@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "door/dropfile.h"
+#include "dropfile/dropfile.h"
 #include "platform/textout.h"
 
 namespace grimstay {

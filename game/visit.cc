@@ -1,37 +1,60 @@
 #include "game/visit.h"
 
 #include "door/farewell.h"
-#include "door/prompts.h"
 #include "door/screens.h"
 #include "door/startup.h"
 #include "hotel/hotel.h"
-#include "platform/signals.h"
+#include "visit/prompts.h"
 
 namespace grimstay {
+namespace {
+
+Screen aftermenu(MenuChoice choice) {
+  switch (choice) {
+    case MenuChoice::instructions: return Screen::instructions;
+    case MenuChoice::maps: return Screen::maps;
+    case MenuChoice::registration: return Screen::registration;
+    case MenuChoice::ranking: return Screen::ranking;
+    case MenuChoice::squeals: return Screen::squealmenu;
+    case MenuChoice::status: return Screen::checkstatus;
+    case MenuChoice::hotel: return Screen::enterhotel;
+    case MenuChoice::leave: return Screen::farewell;
+    case MenuChoice::again: break;
+  }
+  return Screen::mainmenu;
+}
+
+}  // namespace
 
 Screen show(Session& s, Screen screen) {
   switch (screen) {
-    case Screen::title: return title(s);
-    case Screen::topkillers: return topkillers(s);
-    case Screen::mainmenu: return mainmenu(s);
-    case Screen::instructions: return instructions(s);
-    case Screen::maps: return maps(s);
-    case Screen::ranking: return ranking(s);
-    case Screen::checkstatus: return checkstatus(s);
-    case Screen::registration: return registration(s);
-    case Screen::squealmenu: return squealmenu(s);
-    case Screen::enterhotel: return enterhotel(s);
-    case Screen::hotel: return hotel(s);
-    case Screen::farewell: break;
+    case Screen::title:
+      title(s);
+      return Screen::topkillers;
+    case Screen::topkillers:
+      topkillers(s);
+      return Screen::mainmenu;
+    case Screen::mainmenu: return aftermenu(mainmenu(s));
+    case Screen::instructions: instructions(s); break;
+    case Screen::maps: maps(s); break;
+    case Screen::ranking: ranking(s); break;
+    case Screen::checkstatus: checkstatus(s); break;
+    case Screen::registration:
+      return registration(s) == RegistrationEnd::full ? Screen::farewell : Screen::mainmenu;
+    case Screen::squealmenu: return squealmenu(s) ? Screen::squealmenu : Screen::mainmenu;
+    case Screen::enterhotel: return enterhotel(s) ? Screen::hotel : Screen::mainmenu;
+    case Screen::hotel: hotel(s); break;
+    case Screen::farewell: return Screen::farewell;
   }
-  return Screen::farewell;
+  return Screen::mainmenu;
 }
 
-int runvisit(Session& s, const std::optional<DropFile>& drop) {
-  if (auto status = startup(s, drop)) return *status;
+int runvisit(Session& s, const Result<DropFile>& drop) {
+  const StartupEnd started = startup(s, drop);
+  if (!started.playing) return started.exitstatus;
   // A hang-up during start-up ends the visit before anything was played, and
   // without a save that could race the tables it has only just read.
-  if (hangupsignalled()) return 0;
+  if (s.console.hungup()) return 0;
   Screen screen = Screen::title;
   try {
     while (screen != Screen::farewell) screen = show(s, screen);
@@ -39,10 +62,6 @@ int runvisit(Session& s, const std::optional<DropFile>& drop) {
   } catch (const IdleTimeout&) {
   }
   return farewell(s, true);
-}
-
-int runvisit(Session& s, const char* doorpath) {
-  return runvisit(s, readdropfile(s.files, doorpath, DropFormat::chain));
 }
 
 }  // namespace grimstay

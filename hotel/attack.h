@@ -1,11 +1,12 @@
 #pragma once
-#include "door/session.h"
+#include "visit/session.h"
 
 namespace grimstay {
 
-// The kill command. Returns Screen::hotel when the caller stays in the hotel,
-// Screen::mainmenu when he lost to his victim's defence.
-Screen attack(Session& s);
+// How the kill command ended: the caller stays in the hotel, or he lost to
+// his victim's defence and goes to the main menu.
+enum class AttackEnd { stay, lost };
+AttackEnd attack(Session& s);
 
 // Gives the caller a new target drawn at random among the registered
 // players, makes it alive and announces it.

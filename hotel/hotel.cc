@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "door/prompts.h"
 #include "hotel/attack.h"
 #include "hotel/objects.h"
+#include "visit/prompts.h"
 
 namespace grimstay {
 namespace {
@@ -13,7 +13,7 @@ char upper(char key) { return key >= 'a' && key <= 'z' ? static_cast<char>(key -
 
 // The caller's room; a location outside the map (a damaged players.gs) is
 // shown as room 0, which has no exits.
-const ROOM& roomhere(const Session& s) { return s.tables.rooms[isroom(s.here) ? s.here : 0]; }
+const ROOM& roomhere(const Session& s) { return s.tables.rooms[isroom(s.here()) ? s.here() : 0]; }
 
 // The start of every cycle. Returns false when the caller has no moves left
 // and must leave the hotel.
@@ -51,13 +51,13 @@ void drawroom(Session& s) {
   say(s, c.bold + "Things in this room:\n" + c.normal);
   for (int i = 0; i < kobjectcount; ++i) {
     const OBJECT& o = s.tables.object[i];
-    if (liesin(o, s.here)) sayf(s, "%s #%d \n", textof(o.objname).c_str(), i);
+    if (liesin(o, s.here())) sayf(s, "%s #%d \n", textof(o.objname).c_str(), i);
   }
   const std::string alias = textof(s.door.alias);
-  for (int i = 0; i < kfreeslots; ++i) {
+  for (int i = 0; i < ktakeableslots; ++i) {
     const PLAYER& p = s.tables.player[i];
     const std::string name = textof(p.playername);
-    if (p.location == s.here && p.status != 0 && name != alias) {
+    if (p.location == s.here() && p.status != 0 && name != alias) {
       say(s, c.blinkred + name + " is here!!!! \n" + c.normal);
     }
   }
@@ -73,32 +73,31 @@ void walk(Session& s, std::int16_t exit) {
     waitforkey(s);
     return;
   }
-  s.here = exit;
   s.self().location = exit;
   s.self().moves = static_cast<std::int16_t>(s.self().moves - 1);
 }
 
 }  // namespace
 
-Screen enterhotel(Session& s) {
+bool enterhotel(Session& s) {
   say(s, s.colour.cls);
   const PLAYER& me = s.self();
   if (me.location == 0) {
     say(s, "\nYou need to register at the Nightrest.before you can play");
     say(s, "\nPress Enter to continue");
     waitforkey(s);
-    return Screen::mainmenu;
+    return false;
   }
   if (me.moves <= 0) {
     say(s, " Sorry You have no more moves left today\nPlease come back tommorrow\n");
     say(s, " Hit Enter to continue");
     waitforkey(s);
-    return Screen::mainmenu;
+    return false;
   }
-  return Screen::hotel;
+  return true;
 }
 
-Screen hotel(Session& s) {
+void hotel(Session& s) {
   while (startcycle(s)) {
     drawroom(s);
     const ROOM& room = roomhere(s);
@@ -116,18 +115,17 @@ Screen hotel(Session& s) {
         break;
       case 'I': showinfo(s); break;
       case 'K':
-        if (attack(s) == Screen::mainmenu) return Screen::mainmenu;
+        if (attack(s) == AttackEnd::lost) return;
         break;
       case 'Q':
         s.self().status = 1;
-        return Screen::mainmenu;
+        return;
       default:
         say(s, "\n\nThat is not a command\n Hit enter ");
         waitforkey(s);
         break;
     }
   }
-  return Screen::mainmenu;
 }
 
 }  // namespace grimstay

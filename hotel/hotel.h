@@ -1,14 +1,14 @@
 #pragma once
-#include "door/session.h"
+#include "visit/session.h"
 
 namespace grimstay {
 
 // Main menu key 7: lets in only a registered caller with moves left.
-// Returns Screen::hotel for him, Screen::mainmenu for anyone else.
-Screen enterhotel(Session& s);
+// Returns whether he was let in.
+bool enterhotel(Session& s);
 
 // The hotel's command loop. Runs one cycle per command key until the caller
-// quits, runs out of moves or loses an attack; then returns Screen::mainmenu.
-Screen hotel(Session& s);
+// quits, runs out of moves or loses an attack; the main menu follows.
+void hotel(Session& s);
 
 }  // namespace grimstay

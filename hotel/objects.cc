@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "door/prompts.h"
+#include "visit/prompts.h"
 
 namespace grimstay {
 namespace {
@@ -33,7 +33,7 @@ void takeobject(Session& s) {
   // The one question of the hotel without the idle timeout: no waitkey.
   const std::string line = firstfilledline(s);
   const int n = toint16(line);
-  if (!startswithnumber(line) || n < 1 || n >= kobjectcount || !liesin(s.tables.object[n], s.here)) {
+  if (!startswithnumber(line) || n < 1 || n >= kobjectcount || !liesin(s.tables.object[n], s.here())) {
     refuse(s, "\n\nThat object is not here!!! \n Hit Enter to continue");
     return;
   }
@@ -58,7 +58,7 @@ void leaveobjects(Session& s) {
     sayf(s, "\nwould you like to leave %s #%d \n", textof(o.objname).c_str(), i);
     const char key = waitforkey(s);
     if (key != 'Y' && key != 'y') continue;
-    o.location = s.here;
+    o.location = s.here();
     o.select = 0;
     if (o.type == 0) --s.self().weop;
     if (o.type == 1) --s.self().defs;

@@ -4,45 +4,33 @@
 #include <string>
 
 #include "common/filenames.h"
+#include "common/rules.h"
 #include "common/store.h"
 
 namespace grimstay {
 namespace {
 
-// The door reads at most this many characters of path.gs.
-inline constexpr std::size_t kpathcapacity = 79;
-
-struct ObjectKind {
-  const char* name;
-  std::int16_t type;
-  std::int16_t id;
-};
-
-// Object slots in groups of 25, in slot order.
-constexpr ObjectKind kkinds[8] = {
-    {"pistol", 0, 1},   {"flamethrower", 0, 2}, {"gas sprayer", 0, 3},   {"knife", 0, 4},
-    {"shield", 1, 4},   {"gas mask", 1, 3},     {"asbestos suit", 1, 2}, {"flak jacket", 1, 1},
-};
-
 std::string joined(const std::string& directory, const std::string& name) {
   return directory + kseparator + name;
 }
 
+// Every object slot from 0 gets its kind and a random room; slot 0 is built
+// like the others but never written.
 void fillobjects(Tables& t, Random& random) {
   for (int slot = 0; slot < kobjectcount; ++slot) {
     OBJECT& o = t.object[slot];
-    const ObjectKind& kind = kkinds[slot / 25];
+    const ObjectKind& kind = kindofobject(slot);
     std::strcpy(o.objname, kind.name);
     o.select = 0;
     o.type = kind.type;
-    o.ID = kind.id;
-    o.location = static_cast<std::int16_t>(random.next() / 340);
+    o.ID = kind.ID;
+    o.location = randomobjectroom(random);
   }
 }
 
 void fillbuiltinplayer(PLAYER& p, const char* name, std::int16_t target, Random& random) {
   std::strcpy(p.playername, name);
-  p.location = static_cast<std::int16_t>(random.next() / 340 + 1);
+  p.location = randomplayerroom(random);
   p.target = target;
   p.status = 1;
   p.used = 1;
@@ -51,19 +39,19 @@ void fillbuiltinplayer(PLAYER& p, const char* name, std::int16_t target, Random&
 class Initializer {
  public:
   Initializer(Console& console, Clock& clock, Random& random, FileSystem& files, TextOut& errors)
-      : console_(console), clock_(clock), random_(random), files_(files), errors_(errors) {}
+      : console_(console), clock_(clock), random_(random), files_(files), errors_(errors), store_(files) {}
 
   int initialize() {
     random_.seed(static_cast<std::uint32_t>(clock_.seconds()));
     auto current = files_.currentdirectory();
-    if (!current) {
+    if (!current.ok()) {
       errors_ << "initgs: cannot read the working directory; nothing was changed\n";
       return 1;
     }
     const std::string path = joined(*current, kdatadirname);
-    // The door reads path.gs back in text mode, 79 characters at most: a
-    // longer path would be cut short, and a line end, CR or Ctrl-Z in it
-    // would end or change it. Either way no caller could ever reach the game.
+    // The door reads path.gs back in text mode, kpathcapacity characters at
+    // most: a longer path would be cut short, and a line end, CR or Ctrl-Z in
+    // it would end or change it. Either way no caller could ever reach the game.
     if (path.find_first_of("\n\r\x1a") != std::string::npos) {
       errors_ << "initgs: the working directory's path holds a line end, CR or Ctrl-Z, which the door cannot "
                  "read from path.gs; run initgs in another directory\n";
@@ -74,17 +62,35 @@ class Initializer {
               << " characters, which the door cannot read; run initgs in a shorter directory\n";
       return 1;
     }
-    files_.removefile(joined(path, ksquelfile));
-    if (!files_.writefile(kpathfile, path)) {
+    // Something other than a directory in the data directory's place would
+    // have the data files written into this directory instead, with path.gs
+    // naming what is no directory at all.
+    if (files_.filemode(path).ok() && !files_.isdirectory(path)) {
+      errors_ << "initgs: " << path << " is not a directory; move it away and run initgs again\n";
+      return 1;
+    }
+    // A squel.gs that is not there needs no deleting.
+    files_.removefile(joined(path, ksquelfile)).ignore();
+    const bool newpathfile = !files_.filemode(kpathfile).ok();
+    if (!files_.writefile(kpathfile, path).ok()) {
       console_.print("There is a problem");
       return 0;
     }
-    files_.makedirectory(path);
+    if (Status made = files_.makedirectory(path); !made.ok() && !files_.isdirectory(path)) {
+      // A path.gs made by this run goes again. One that was there already
+      // named this same data directory, as this run is in its directory.
+      if (newpathfile) files_.removefile(kpathfile).ignore();
+      errors_ << "initgs: cannot make the data directory " << made.message() << "; nothing was changed\n";
+      return 1;
+    }
     console_.print("\nThe Current directory is " + *current + "\n");
     for (const char* name : {kinstructfile, kmapfiles[0], kmapfiles[1], kmapfiles[2], kmapfiles[3]}) {
-      files_.renamefile(joined(*current, name), joined(path, name));
+      // A text that is missing, or already in the data directory, stays where it is.
+      files_.renamefile(joined(*current, name), joined(path, name)).ignore();
     }
-    files_.changedirectory(path);
+    // A data directory that cannot be entered gets nothing: the data files
+    // are written wherever the working directory is, as initgs always has.
+    files_.changedirectory(path).ignore();
 
     Tables tables;
     fillobjects(tables, random_);
@@ -97,7 +103,8 @@ class Initializer {
     console_.print("\nprogram initialized\n");
     console_.print("Hit return>>>");
     console_.readkeyecho();
-    files_.changedirectory(*current);
+    // The program ends here all the same.
+    files_.changedirectory(*current).ignore();
     return 0;
   }
 
@@ -108,10 +115,9 @@ class Initializer {
   // made: an objects.gs that cannot be made is "Something is wrong" alone.
   // The lock is given up on return, before any wait for a key.
   bool writedatafiles(Tables& tables) {
-    FileError error;
-    auto lock = lockdatafiles(files_, LockMode::exclusive, error);
-    if (!lock) {
-      errors_ << "initgs: cannot lock " << error.file << ": " << error.reason << "\n";
+    auto lock = store_.lock(LockMode::exclusive);
+    if (!lock.ok()) {
+      errors_ << "initgs: cannot lock " << lock.status().message() << "\n";
       return false;
     }
     if (!writedatafile(kobjectsfile, objectsimage(tables))) return false;
@@ -125,9 +131,9 @@ class Initializer {
 
   bool writedatafile(const char* name, const std::string& bytes) {
     NewFile file{name, bytes};
-    auto error = replacefiles(files_, {&file, 1}, std::nullopt);
-    if (error) errors_ << "initgs: cannot write " << error->file << ": " << error->reason << "\n";
-    return !error;
+    Status written = replacefiles(files_, {&file, 1}, std::nullopt);
+    if (!written.ok()) errors_ << "initgs: cannot write " << written.message() << "\n";
+    return written.ok();
   }
 
   Console& console_;
@@ -135,6 +141,7 @@ class Initializer {
   Random& random_;
   FileSystem& files_;
   TextOut& errors_;
+  Store store_;  // the data files in the working directory, entered or not
 };
 
 }  // namespace

@@ -35,7 +35,10 @@ bool Console::fill(int timeout_ms) {
   bool alive = receive(arrived, timeout_ms);
   takeinput(arrived);
   if (head_ < pending_.size()) return true;
-  if (!alive) throw LineDropped{};
+  if (!alive) {
+    linedropped_ = true;
+    throw LineDropped{};
+  }
   return false;
 }
 

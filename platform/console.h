@@ -42,6 +42,8 @@ class Console {
   void discardpending();
   // Sends buffered output now.
   virtual void flush() = 0;
+  // True once the caller's line is known to be gone.
+  virtual bool hungup() const { return linedropped_; }
 
  protected:
   // Appends bytes to the output.
@@ -60,6 +62,7 @@ class Console {
   std::string pending_;
   std::size_t head_ = 0;
   bool lastwascr_ = false;
+  bool linedropped_ = false;
 };
 
 }  // namespace grimstay

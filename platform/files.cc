@@ -46,7 +46,7 @@ std::string directoryof(const std::string& path) {
 
 // POSIX opens a directory for reading as if it were a file; the programs
 // take a directory standing in a file's place as a file that cannot be opened.
-bool isdirectory(int fd) {
+bool isopendirectory(int fd) {
   struct stat st {};
   return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -64,14 +64,16 @@ int writeall(int fd, std::string_view bytes) {
   return 0;
 }
 
+Status failure(const std::string& what, int error) { return Status::error(what, std::strerror(error)); }
+
 // Sets permission bits exactly (no umask) and, where the process may, the group.
-Failure setfilemode(int fd, const FileMode& mode) {
-  if (fchmod(fd, static_cast<mode_t>(mode.permissions)) != 0) return std::strerror(errno);
+Status setfilemode(int fd, const std::string& what, const FileMode& mode) {
+  if (fchmod(fd, static_cast<mode_t>(mode.permissions)) != 0) return failure(what, errno);
   // Only the owner or root may set the group; anyone else keeps his own.
   if (mode.group) {
     [[maybe_unused]] int kept = fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(*mode.group));
   }
-  return std::nullopt;
+  return {};
 }
 
 class PosixWritableFile : public WritableFile {
@@ -85,19 +87,19 @@ class PosixWritableFile : public WritableFile {
 
   const std::string& name() const override { return name_; }
 
-  Failure append(std::string_view bytes) override {
+  Status append(std::string_view bytes) override {
     int error = writeall(fd_, bytes);
-    return error == 0 ? Failure() : Failure(std::strerror(error));
+    return error == 0 ? Status() : failure(name_, error);
   }
 
-  Failure setmode(const FileMode& mode) override { return setfilemode(fd_, mode); }
+  Status setmode(const FileMode& mode) override { return setfilemode(fd_, name_, mode); }
 
-  Failure sync() override { return fsync(fd_) == 0 ? Failure() : Failure(std::strerror(errno)); }
+  Status sync() override { return fsync(fd_) == 0 ? Status() : failure(name_, errno); }
 
-  Failure close() override {
+  Status close() override {
     int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0 ? Failure() : Failure(std::strerror(errno));
+    return ::close(fd) == 0 ? Status() : failure(name_, errno);
   }
 
  private:
@@ -131,7 +133,7 @@ int openlockfile(const std::string& path, const FileMode& newmode) {
     if (fd >= 0) {
       // The mode is set outright, not through the umask: a door run with
       // umask 077 must not shut out the nodes that run as other users.
-      if (setfilemode(fd, newmode)) {
+      if (!setfilemode(fd, path, newmode).ok()) {
         int saved = errno;
         close(fd);
         errno = saved;
@@ -150,30 +152,47 @@ int openlockfile(const std::string& path, const FileMode& newmode) {
 
 }  // namespace
 
-std::optional<std::string> PosixFileSystem::currentdirectory() {
+std::string joinpath(const std::string& directory, std::string_view name) {
+  if (directory.empty()) return std::string(name);
+  if (directory.back() == kseparator) return directory + std::string(name);
+  return directory + kseparator + std::string(name);
+}
+
+Result<std::string> PosixFileSystem::currentdirectory() {
   std::vector<char> buffer(4096);
-  if (getcwd(buffer.data(), buffer.size()) == nullptr) return std::nullopt;
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) return failure("the working directory", errno);
   return std::string(buffer.data());
 }
 
-bool PosixFileSystem::changedirectory(const std::string& path) { return chdir(path.c_str()) == 0; }
-
-bool PosixFileSystem::makedirectory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
-
-bool PosixFileSystem::renamefile(const std::string& from, const std::string& to) {
-  // link() fails when the target exists, so nothing is ever replaced.
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  return unlink(from.c_str()) == 0;
+Status PosixFileSystem::changedirectory(const std::string& path) {
+  return chdir(path.c_str()) == 0 ? Status() : failure(path, errno);
 }
 
-bool PosixFileSystem::removefile(const std::string& path) { return unlink(path.c_str()) == 0; }
+Status PosixFileSystem::makedirectory(const std::string& path) {
+  return mkdir(path.c_str(), 0777) == 0 ? Status() : failure(path, errno);
+}
 
-std::optional<std::string> PosixFileSystem::readraw(const std::string& path, std::size_t max) {
+bool PosixFileSystem::isdirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+Status PosixFileSystem::renamefile(const std::string& from, const std::string& to) {
+  // link() fails when the target exists, so nothing is ever replaced.
+  if (link(from.c_str(), to.c_str()) != 0) return failure(from, errno);
+  return unlink(from.c_str()) == 0 ? Status() : failure(from, errno);
+}
+
+Status PosixFileSystem::removefile(const std::string& path) {
+  return unlink(path.c_str()) == 0 ? Status() : failure(path, errno);
+}
+
+Result<std::string> PosixFileSystem::readraw(const std::string& path, std::size_t max) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  if (isdirectory(fd)) {
+  if (fd < 0) return failure(path, errno);
+  if (isopendirectory(fd)) {
     close(fd);
-    return std::nullopt;
+    return failure(path, EISDIR);
   }
   std::string bytes(max, '\0');
   std::size_t done = 0;
@@ -188,115 +207,109 @@ std::optional<std::string> PosixFileSystem::readraw(const std::string& path, std
   return bytes;
 }
 
-std::unique_ptr<TextFile> PosixFileSystem::opentext(const std::string& path) {
+Result<std::unique_ptr<TextFile>> PosixFileSystem::opentext(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return nullptr;
-  if (isdirectory(fileno(file))) {
+  if (file == nullptr) return failure(path, errno);
+  if (isopendirectory(fileno(file))) {
     std::fclose(file);
-    return nullptr;
+    return failure(path, EISDIR);
   }
-  return std::make_unique<PosixTextFile>(file);
+  return std::unique_ptr<TextFile>(std::make_unique<PosixTextFile>(file));
 }
 
-bool PosixFileSystem::writefile(const std::string& path, const std::string& bytes) {
+Status PosixFileSystem::writefile(const std::string& path, const std::string& bytes) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = writeall(fd, bytes) == 0;
-  return close(fd) == 0 && ok;
+  if (fd < 0) return failure(path, errno);
+  int error = writeall(fd, bytes);
+  if (close(fd) != 0 && error == 0) error = errno;
+  return error == 0 ? Status() : failure(path, error);
 }
 
-std::optional<FileMode> PosixFileSystem::filemode(const std::string& path) {
+Result<FileMode> PosixFileSystem::filemode(const std::string& path) {
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (stat(path.c_str(), &st) != 0) return failure(path, errno);
   return FileMode{static_cast<std::uint32_t>(st.st_mode & 07777), static_cast<std::uint32_t>(st.st_gid)};
 }
 
-std::unique_ptr<WritableFile> PosixFileSystem::createtemporary(const std::string& prefix, std::string& reason) {
+Result<std::unique_ptr<WritableFile>> PosixFileSystem::createtemporary(const std::string& prefix) {
   std::string name = prefix + "XXXXXX";
   int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return nullptr;
-  }
+  if (fd < 0) return failure(prefix, errno);
   auto file = std::make_unique<PosixWritableFile>(fd, name);
   // mkstemp() makes the file private; give it what any new file would get.
-  if (auto failed = file->setmode(FileMode{newfilepermissions(), std::nullopt})) {
-    reason = *failed;
+  if (Status set = file->setmode(FileMode{newfilepermissions(), std::nullopt}); !set.ok()) {
     file.reset();
     unlink(name.c_str());
-    return nullptr;
+    return set;
   }
-  return file;
+  return std::unique_ptr<WritableFile>(std::move(file));
 }
 
-Failure PosixFileSystem::replacefile(const std::string& from, const std::string& to) {
-  return rename(from.c_str(), to.c_str()) == 0 ? Failure() : Failure(std::strerror(errno));
+Status PosixFileSystem::replacefile(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0 ? Status() : failure(to, errno);
 }
 
-Failure PosixFileSystem::syncdirectory(const std::string& path) {
+Status PosixFileSystem::syncdirectory(const std::string& path) {
   int dir = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return std::strerror(errno);
-  Failure failed;
-  if (fsync(dir) != 0) failed = std::strerror(errno);
+  if (dir < 0) return failure(path, errno);
+  Status synced;
+  if (fsync(dir) != 0) synced = failure(path, errno);
   close(dir);
-  return failed;
+  return synced;
 }
 
-std::unique_ptr<FileLock> PosixFileSystem::lockfile(const std::string& path, LockMode mode, const FileMode& newmode,
-                                                    std::string& reason) {
+Result<std::unique_ptr<FileLock>> PosixFileSystem::lockfile(const std::string& path, LockMode mode,
+                                                            const FileMode& newmode) {
   int fd = openlockfile(path, newmode);
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return nullptr;
-  }
+  if (fd < 0) return failure(path, errno);
   // A signal (the BBS hanging up) only interrupts the wait; the lock is still needed.
   int operation = mode == LockMode::exclusive ? LOCK_EX : LOCK_SH;
   while (flock(fd, operation) != 0) {
     if (errno == EINTR) continue;
-    reason = std::strerror(errno);
+    int error = errno;
     close(fd);
-    return nullptr;
+    return failure(path, error);
   }
-  return std::make_unique<PosixFileLock>(fd);
+  return std::unique_ptr<FileLock>(std::make_unique<PosixFileLock>(fd));
 }
 
-std::optional<FileError> replacefiles(FileSystem& files, std::span<const NewFile> newfiles,
-                                      const std::optional<FileMode>& newmode) {
-  std::optional<FileError> error;
+Status replacefiles(FileSystem& files, std::span<const NewFile> newfiles, const std::optional<FileMode>& newmode) {
+  Status error;
   std::vector<std::string> temps;  // written and not yet renamed
   for (const NewFile& file : newfiles) {
-    std::string reason;
-    auto temp = files.createtemporary(file.name + ".", reason);
-    if (!temp) {
-      error = FileError{file.name, reason};
+    auto temp = files.createtemporary(file.name + ".");
+    if (!temp.ok()) {
+      error = Status::error(file.name, temp.status().reason());
       break;
     }
-    temps.push_back(temp->name());
-    auto mode = files.filemode(file.name);
-    if (!mode) mode = newmode;
-    Failure failed;
-    if (mode) failed = temp->setmode(*mode);
-    if (!failed) failed = temp->append(file.bytes);
-    if (!failed) failed = temp->sync();
-    if (!failed) failed = temp->close();
-    if (failed) {
-      error = FileError{file.name, *failed};
+    WritableFile& written = **temp;
+    temps.push_back(written.name());
+    std::optional<FileMode> mode = newmode;
+    if (auto old = files.filemode(file.name); old.ok()) mode = *old;
+    Status step;
+    if (mode) step = written.setmode(*mode);
+    if (step.ok()) step = written.append(file.bytes);
+    if (step.ok()) step = written.sync();
+    if (step.ok()) step = written.close();
+    if (!step.ok()) {
+      error = Status::error(file.name, step.reason());
       break;
     }
   }
-  for (std::size_t i = 0; !error && i < newfiles.size(); ++i) {
-    if (auto failed = files.replacefile(temps[i], newfiles[i].name)) {
-      error = FileError{newfiles[i].name, *failed};
+  for (std::size_t i = 0; error.ok() && i < newfiles.size(); ++i) {
+    if (Status renamed = files.replacefile(temps[i], newfiles[i].name); !renamed.ok()) {
+      error = Status::error(newfiles[i].name, renamed.reason());
     } else {
       temps[i].clear();
     }
   }
   for (const std::string& temp : temps) {
-    if (!temp.empty()) files.removefile(temp);
+    // A temporary that cannot be removed is only litter beside the data files.
+    if (!temp.empty()) files.removefile(temp).ignore();
   }
   // The files are whole in their places by now; flushing the directory only
   // hurries the renames to the disk, and some file systems refuse it.
-  if (!error && !newfiles.empty()) files.syncdirectory(directoryof(newfiles.front().name));
+  if (error.ok() && !newfiles.empty()) files.syncdirectory(directoryof(newfiles.front().name)).ignore();
   return error;
 }
 

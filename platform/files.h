@@ -7,10 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+
 namespace grimstay {
 
 // The host's directory separator, used where a directory and a name are joined.
 inline constexpr char kseparator = '/';
+
+// A name inside a directory; an empty directory means the working directory,
+// and the name is then used as it is.
+std::string joinpath(const std::string& directory, std::string_view name);
 
 // A text file read in text mode: CR bytes are dropped and Ctrl-Z ends the file.
 class TextFile {
@@ -19,10 +25,6 @@ class TextFile {
   // The next character, or -1 at the end of the file.
   virtual int get() = 0;
 };
-
-// What a file operation that can fail reports: nothing when it worked,
-// otherwise the system's reason.
-using Failure = std::optional<std::string>;
 
 // The permission bits of a file and, where known, its group.
 struct FileMode {
@@ -36,13 +38,13 @@ class WritableFile {
  public:
   virtual ~WritableFile() = default;
   virtual const std::string& name() const = 0;
-  virtual Failure append(std::string_view bytes) = 0;
+  virtual Status append(std::string_view bytes) = 0;
   // Sets the permission bits and the group, the group only where the process
   // may set it.
-  virtual Failure setmode(const FileMode& mode) = 0;
+  virtual Status setmode(const FileMode& mode) = 0;
   // Flushes what was written to the disk.
-  virtual Failure sync() = 0;
-  virtual Failure close() = 0;
+  virtual Status sync() = 0;
+  virtual Status close() = 0;
 };
 
 enum class LockMode { shared, exclusive };
@@ -54,73 +56,70 @@ class FileLock {
 };
 
 // The file and directory services the programs use. One POSIX implementation;
-// tests substitute doubles that inject faults.
+// tests substitute doubles that inject faults. Every failure names the path
+// it was given.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  virtual std::optional<std::string> currentdirectory() = 0;
-  virtual bool changedirectory(const std::string& path) = 0;
-  virtual bool makedirectory(const std::string& path) = 0;
+  virtual Result<std::string> currentdirectory() = 0;
+  virtual Status changedirectory(const std::string& path) = 0;
+  virtual Status makedirectory(const std::string& path) = 0;
+  // True when the path names a directory (a link to one included).
+  virtual bool isdirectory(const std::string& path) = 0;
   // Renames a file; fails, replacing nothing, when the target name exists.
-  virtual bool renamefile(const std::string& from, const std::string& to) = 0;
-  virtual bool removefile(const std::string& path) = 0;
+  virtual Status renamefile(const std::string& from, const std::string& to) = 0;
+  virtual Status removefile(const std::string& path) = 0;
 
-  // Reads at most max bytes from the start of a file, untranslated.
-  // Nothing when the file cannot be opened (a directory cannot); a failed
-  // read gives what was read.
-  virtual std::optional<std::string> readraw(const std::string& path, std::size_t max) = 0;
-  // Opens a file for reading in text mode; null when it cannot be opened
+  // Reads at most max bytes from the start of a file, untranslated. Fails
+  // when the file cannot be opened (a directory cannot); a failed read
+  // gives what was read.
+  virtual Result<std::string> readraw(const std::string& path, std::size_t max) = 0;
+  // Opens a file for reading in text mode; fails when it cannot be opened
   // (a directory cannot).
-  virtual std::unique_ptr<TextFile> opentext(const std::string& path) = 0;
+  virtual Result<std::unique_ptr<TextFile>> opentext(const std::string& path) = 0;
   // Creates or overwrites a file with the given contents, in place.
-  virtual bool writefile(const std::string& path, const std::string& bytes) = 0;
+  virtual Status writefile(const std::string& path, const std::string& bytes) = 0;
 
-  // The mode of an existing file; nothing when there is no such file.
-  virtual std::optional<FileMode> filemode(const std::string& path) = 0;
+  // The mode of an existing file; fails when there is no such file.
+  virtual Result<FileMode> filemode(const std::string& path) = 0;
   // Creates a new, empty file named prefix followed by a unique ending, with
-  // the permissions any new file gets. Null, with the reason, on failure.
-  virtual std::unique_ptr<WritableFile> createtemporary(const std::string& prefix, std::string& reason) = 0;
+  // the permissions any new file gets.
+  virtual Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) = 0;
   // Renames a file over another in one step, replacing it.
-  virtual Failure replacefile(const std::string& from, const std::string& to) = 0;
+  virtual Status replacefile(const std::string& from, const std::string& to) = 0;
   // Flushes a directory's entries (the names renamed in it) to the disk.
-  virtual Failure syncdirectory(const std::string& path) = 0;
+  virtual Status syncdirectory(const std::string& path) = 0;
   // Takes a lock on a lock file, shared with other shared holders or
   // exclusive, waiting while another process holds one that conflicts. A
-  // missing lock file is created with newmode. Null, with the reason, when
-  // the lock cannot be had.
-  virtual std::unique_ptr<FileLock> lockfile(const std::string& path, LockMode mode, const FileMode& newmode,
-                                             std::string& reason) = 0;
+  // missing lock file is created with newmode.
+  virtual Result<std::unique_ptr<FileLock>> lockfile(const std::string& path, LockMode mode,
+                                                     const FileMode& newmode) = 0;
 };
 
 class PosixFileSystem : public FileSystem {
  public:
-  std::optional<std::string> currentdirectory() override;
-  bool changedirectory(const std::string& path) override;
-  bool makedirectory(const std::string& path) override;
-  bool renamefile(const std::string& from, const std::string& to) override;
-  bool removefile(const std::string& path) override;
-  std::optional<std::string> readraw(const std::string& path, std::size_t max) override;
-  std::unique_ptr<TextFile> opentext(const std::string& path) override;
-  bool writefile(const std::string& path, const std::string& bytes) override;
-  std::optional<FileMode> filemode(const std::string& path) override;
-  std::unique_ptr<WritableFile> createtemporary(const std::string& prefix, std::string& reason) override;
-  Failure replacefile(const std::string& from, const std::string& to) override;
-  Failure syncdirectory(const std::string& path) override;
-  std::unique_ptr<FileLock> lockfile(const std::string& path, LockMode mode, const FileMode& newmode,
-                                     std::string& reason) override;
+  Result<std::string> currentdirectory() override;
+  Status changedirectory(const std::string& path) override;
+  Status makedirectory(const std::string& path) override;
+  bool isdirectory(const std::string& path) override;
+  Status renamefile(const std::string& from, const std::string& to) override;
+  Status removefile(const std::string& path) override;
+  Result<std::string> readraw(const std::string& path, std::size_t max) override;
+  Result<std::unique_ptr<TextFile>> opentext(const std::string& path) override;
+  Status writefile(const std::string& path, const std::string& bytes) override;
+  Result<FileMode> filemode(const std::string& path) override;
+  Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) override;
+  Status replacefile(const std::string& from, const std::string& to) override;
+  Status syncdirectory(const std::string& path) override;
+  Result<std::unique_ptr<FileLock>> lockfile(const std::string& path, LockMode mode,
+                                             const FileMode& newmode) override;
 };
 
-// One file of a save: its name and its whole new contents.
+// One file of a save: its path and its whole new contents.
 struct NewFile {
   std::string name;
   std::string bytes;
-};
-
-// Why a save failed: which file, and the system's reason.
-struct FileError {
-  std::string file;
-  std::string reason;
 };
 
 // Replaces every named file by its new contents so that no file is ever
@@ -128,8 +127,7 @@ struct FileError {
 // given the old file's mode (a file that does not exist yet gets newmode,
 // when given); only when all are written are they renamed over the old ones.
 // On failure no temporary is left behind and the files not yet renamed keep
-// their old contents.
-std::optional<FileError> replacefiles(FileSystem& files, std::span<const NewFile> newfiles,
-                                      const std::optional<FileMode>& newmode);
+// their old contents; the error names the file that failed.
+Status replacefiles(FileSystem& files, std::span<const NewFile> newfiles, const std::optional<FileMode>& newmode);
 
 }  // namespace grimstay

@@ -27,6 +27,8 @@ PosixConsole::~PosixConsole() {
   restoreterminal();
 }
 
+bool PosixConsole::hungup() const { return Console::hungup() || hangupsignalled(); }
+
 void PosixConsole::restoreterminal() {
   if (raw_) {
     tcsetattr(infd_, TCSAFLUSH, &saved_);

@@ -25,6 +25,8 @@ class PosixConsole : public Console {
   PosixConsole& operator=(const PosixConsole&) = delete;
 
   void flush() override;
+  // Also true once the BBS has signalled a hang-up.
+  bool hungup() const override;
   // Puts the terminal back as it was (safe to call more than once).
   void restoreterminal();
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "door/dropfile.h"
+#include "dropfile/dropfile.h"
 
 namespace grimstay {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "door/dropfile.h"
+#include "dropfile/dropfile.h"
 #include "tests/support/tempdir.h"
 
 namespace grimstay {
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Reading from disk: each format's byte limit, and a file that cannot be opened.
 class ReadDropFile : public testing::Test {
  protected:
-  std::optional<DropFile> read(const std::string& bytes, DropFormat format) {
+  Result<DropFile> read(const std::string& bytes, DropFormat format) {
     writebytes(dir.file("door.sys"), bytes);
     return readdropfile(files, dir.file("door.sys").c_str(), format);
   }
@@ -179,28 +179,28 @@ TEST_F(ReadDropFile, NewFormatsReadUpTo4096Bytes) {
   const std::string bytes = dropfile(52, {{33, std::string(2000, 'p')}, {34, std::string(1931, 'q')}, {36, "Shadowed"}});
   ASSERT_EQ(bytes.find("Shadowed"), 4091u);
   auto drop = read(bytes, DropFormat::doorsys);
-  ASSERT_TRUE(drop);
+  ASSERT_TRUE(drop.ok());
   EXPECT_STREQ(drop->info.alias, "Shado");
 }
 
 TEST_F(ReadDropFile, ChainStaysWithin1024BytesWhateverTheFileIsCalled) {
   const std::string chain = dropfile(21, {{2, "Tester"}, {11, "254"}, {14, "1"}});
   auto drop = read(chain, DropFormat::chain);
-  ASSERT_TRUE(drop);
+  ASSERT_TRUE(drop.ok());
   EXPECT_STREQ(drop->info.alias, "Tester");
   EXPECT_EQ(drop->info.sl, 254);
   EXPECT_EQ(drop->info.ansi, 1);
   EXPECT_FALSE(drop->line.socket);
 
   drop = read(std::string(1030, 'a') + "\r\nTester\r\n", DropFormat::chain);
-  ASSERT_TRUE(drop);
+  ASSERT_TRUE(drop.ok());
   EXPECT_STREQ(drop->info.alias, "");
 }
 
 TEST_F(ReadDropFile, Door32GivesItsLineAndTheOthersNever) {
   const std::string bytes = dropfile(11, {{1, "2"}, {2, "7"}, {7, "Shadow"}});
   auto drop = read(bytes, DropFormat::door32);
-  ASSERT_TRUE(drop);
+  ASSERT_TRUE(drop.ok());
   EXPECT_TRUE(drop->line.socket);
   EXPECT_EQ(drop->line.handle, 7);
   for (DropFormat format : {DropFormat::chain, DropFormat::doorsys, DropFormat::dorinfo}) {
@@ -210,8 +210,8 @@ TEST_F(ReadDropFile, Door32GivesItsLineAndTheOthersNever) {
 
 TEST_F(ReadDropFile, MissingFileOrNoPathGivesNothing) {
   for (DropFormat format : {DropFormat::chain, DropFormat::doorsys, DropFormat::door32, DropFormat::dorinfo}) {
-    EXPECT_FALSE(readdropfile(files, dir.file("missing").c_str(), format));
-    EXPECT_FALSE(readdropfile(files, nullptr, format));
+    EXPECT_FALSE(readdropfile(files, dir.file("missing").c_str(), format).ok());
+    EXPECT_FALSE(readdropfile(files, nullptr, format).ok());
   }
 }
 

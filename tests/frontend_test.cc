@@ -3,8 +3,9 @@
 #include <string>
 
 #include "door/credits.h"
-#include "door/dropfile.h"
+#include "dropfile/dropfile.h"
 #include "door/screens.h"
+#include "game/visit.h"
 #include "tests/support/game.h"
 
 namespace grimstay {
@@ -36,14 +37,14 @@ TEST_P(Screens, TitleIsExactAndLeadsToTheTopKillers) {
   TestGame game(GetParam());
   setalias(game.session.door, "Tester");
   game.console.type("\r");
-  EXPECT_EQ(title(game.session), Screen::topkillers);
+  EXPECT_EQ(show(game.session, Screen::title), Screen::topkillers);
   EXPECT_EQ(game.console.output(), titletext(game.session.colour, "Tester") + "\r\n");
 }
 
 TEST_P(Screens, MainMenuIsExactWithTheCursorForwardForEveryCaller) {
   TestGame game(GetParam());
   game.console.type("4");
-  EXPECT_EQ(mainmenu(game.session), Screen::ranking);
+  EXPECT_EQ(show(game.session, Screen::mainmenu), Screen::ranking);
   EXPECT_EQ(game.console.output(), menutext(game.session.colour) + "4");
 }
 
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(AnsiAndPlain, Screens, testing::Bool());
 TEST(TopKillers, NobodyWithAKillGoesStraightToTheMenu) {
   TestGame game(false);
   game.addplayer(0, "Big Bomber", 5);
-  EXPECT_EQ(topkillers(game.session), Screen::mainmenu);
+  EXPECT_EQ(show(game.session, Screen::topkillers), Screen::mainmenu);
   EXPECT_EQ(game.console.output(), crlf(" \n\n\n\n\n\n\n The Top KILLER(S) are:\n "));
 }
 
@@ -77,7 +78,7 @@ TEST(TopKillers, ListsEveryPlayerTiedAtTheTopInSlotOrder) {
   game.addplayer(2, "FiveB", 5).kills = 5;
   game.session.tables.player[2].status = 0;
   game.console.type("x");
-  EXPECT_EQ(topkillers(game.session), Screen::mainmenu);
+  EXPECT_EQ(show(game.session, Screen::topkillers), Screen::mainmenu);
   EXPECT_EQ(game.console.output(), crlf(" \n\n\n\n\n\n\n The Top KILLER(S) are:\n                FiveA\n"
                                         "               FiveB\n \n\n\n\nHit Enter>>>x"));
 }
@@ -98,7 +99,7 @@ TEST_P(MenuKeys, LeadWhereTheyShould) {
   game.addplayer(1, "Red Ryder", 48).status = 0;
   game.session.door.sl = c.sl;
   game.console.type(std::string(1, c.key)).type("\r");
-  EXPECT_EQ(mainmenu(game.session), c.next);
+  EXPECT_EQ(show(game.session, Screen::mainmenu), c.next);
   std::string out = game.console.output();
   EXPECT_EQ(out.substr(menutext(game.session.colour).size() + 1), crlf(c.shown));
 }
@@ -129,7 +130,7 @@ TEST(PlayerList, ARoomOffTheMapShowsAsRoomZeroWithTheNumberItHolds) {
   game.addplayer(2, "Below", -4);
   game.session.door.sl = 254;
   game.console.type("]").type("\r");
-  EXPECT_EQ(mainmenu(game.session), Screen::mainmenu);
+  EXPECT_EQ(show(game.session, Screen::mainmenu), Screen::mainmenu);
   EXPECT_EQ(game.console.output().substr(menutext(game.session.colour).size()),
             "]" + crlf("              Far Out....                none...150\n"
                        "                Below....                none...-4\n\n"));
@@ -149,7 +150,7 @@ TEST_P(MovesSetting, StoresTheTypedNumberUnchecked) {
   game.playas(3);
   game.session.door.sl = 254;
   game.console.type("[").type(GetParam().typed).type("x");
-  EXPECT_EQ(mainmenu(game.session), Screen::mainmenu);
+  EXPECT_EQ(show(game.session, Screen::mainmenu), Screen::mainmenu);
   EXPECT_EQ(game.session.tables.player[3].moves, GetParam().moves);
   // The closing wait for a key prints no prompt of its own.
   EXPECT_EQ(game.console.output().substr(menutext(game.session.colour).size()),
@@ -171,7 +172,7 @@ TEST(Ranking, ListsLocatedSlotsByKillsThenSlot) {
   game.session.tables.player[2].status = 0;
   game.addplayer(3, "Nowhere", 0).kills = 9;  // never placed: not listed
   game.console.type("\r");
-  EXPECT_EQ(ranking(game.session), Screen::mainmenu);
+  EXPECT_EQ(show(game.session, Screen::ranking), Screen::mainmenu);
   EXPECT_EQ(game.console.output(),
             crlf("  \n NO.>           PLAYER         KILLS     STATUS\n "
                  "  2                Killer         4       DEAD\n"
@@ -188,7 +189,7 @@ TEST(CheckStatus, AliveOrDead) {
   EXPECT_EQ(game.console.takeoutput(), crlf(" \n\n\n\nYou are Alive!!!\n Press Enter to continue\n"));
   game.session.me = knoslot;
   game.console.type("\r");
-  EXPECT_EQ(checkstatus(game.session), Screen::mainmenu);
+  EXPECT_EQ(show(game.session, Screen::checkstatus), Screen::mainmenu);
   EXPECT_EQ(game.console.takeoutput(), crlf(" \n\n\n\nYou are dead!!!\n Press enter\n"));
 }
 

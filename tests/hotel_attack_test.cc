@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/store.h"
-#include "door/prompts.h"
+#include "visit/prompts.h"
 #include "hotel/attack.h"
 #include "hotel/objects.h"
 #include "tests/hotel_fixture.h"
@@ -65,7 +65,7 @@ TEST_P(Outcomes, FollowTheChecksInTheirOrder) {
   console.type("\r");
   if (c.outcome == Outcome::killed) console.type("\r");
 
-  const Screen next = attack(s);
+  const AttackEnd next = attack(s);
 
   std::string text = questions(c.weapon, c.player) + crlf(c.text) + "\r\n";
   if (c.outcome == Outcome::lost) expected.player[1].moves = 0;
@@ -76,7 +76,7 @@ TEST_P(Outcomes, FollowTheChecksInTheirOrder) {
     expected.player[1].target = 2;
     text += crlf("\n Your new target is Slick\n") + "\r\n";
   }
-  EXPECT_EQ(next, c.outcome == Outcome::lost ? Screen::mainmenu : Screen::hotel);
+  EXPECT_EQ(next, c.outcome == Outcome::lost ? AttackEnd::lost : AttackEnd::stay);
   EXPECT_EQ(console.output(), text);
   EXPECT_EQ(playersimage(s.tables), playersimage(expected));
   EXPECT_EQ(objectsimage(s.tables), objectsimage(expected)) << "objects never change hands in an attack";
@@ -230,7 +230,7 @@ TEST_F(Victim, ADamagedSlotThatNamesTheCallerAsHisTargetCannotKillHimself) {
   slot(1).target = 1;
   answer('1', "1");
   console.type("\r");
-  EXPECT_EQ(attack(s), Screen::hotel);
+  EXPECT_EQ(attack(s), AttackEnd::stay);
   EXPECT_NE(console.output().find("They are not your target"), std::string::npos);
   EXPECT_EQ(slot(1).status, 1);
   EXPECT_EQ(slot(1).kills, 0);

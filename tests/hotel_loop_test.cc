@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "door/prompts.h"
+#include "visit/prompts.h"
 #include "common/store.h"
 #include "door/screens.h"
 #include "game/visit.h"
@@ -32,7 +32,7 @@ TEST_P(GateCases, LetsInOnlyARegisteredCallerWithMoves) {
   const bool letin = std::string(c.message).empty();
   if (!letin) console.type("\r");
   const std::string before = playersimage(s.tables);
-  EXPECT_EQ(enterhotel(s), letin ? Screen::hotel : Screen::mainmenu);
+  EXPECT_EQ(show(s, Screen::enterhotel), letin ? Screen::hotel : Screen::mainmenu);
   EXPECT_EQ(console.output(), " " + crlf(c.message) + (letin ? "" : "\r\n"));
   EXPECT_EQ(playersimage(s.tables), before) << "the gate changes nothing";
 }
@@ -76,7 +76,7 @@ TEST_F(RoomScreen, ShowsExitsObjectsLyingHereAndOtherLivingPlayers) {
   game.addplayer(7, "Elsewhere", 11);
   game.addplayer(40, "Visitor", 10);          // slot 40 is never listed
   h.console.type("q");
-  EXPECT_EQ(hotel(h.s), Screen::mainmenu);
+  EXPECT_EQ(show(h.s, Screen::hotel), Screen::mainmenu);
   const Colours& c = h.s.colour;
   EXPECT_EQ(h.console.output(),
             crlf(c.cls + c.lightmagenta + "\nYou are in  Lobby\n" + c.lightcyan + "\n\nFrom Here You can go:\n" +
@@ -122,8 +122,8 @@ TEST_P(Directions, AMoveThroughAnExitCostsOneMove) {
   lobby = ROOM{11, 33, 5, 29, 2, 3, "Lobby"};
   const std::int16_t to = lobby.*GetParam().exit;
   console.type(std::string(1, GetParam().key)).type("q");
-  EXPECT_EQ(hotel(s), Screen::mainmenu);
-  EXPECT_EQ(s.here, to);
+  EXPECT_EQ(show(s, Screen::hotel), Screen::mainmenu);
+  EXPECT_EQ(s.here(), to);
   EXPECT_EQ(me().location, to);
   EXPECT_EQ(me().moves, 49);
   EXPECT_NE(console.output().find("You are in  " + textof(s.tables.rooms[to].roomname)), std::string::npos);
@@ -133,8 +133,8 @@ TEST_P(Directions, ADirectionWithoutAnExitCostsNothing) {
   ROOM& lobby = s.tables.rooms[10];
   lobby.*GetParam().exit = 0;
   console.type(std::string(1, GetParam().key)).type("\r").type("q");
-  EXPECT_EQ(hotel(s), Screen::mainmenu);
-  EXPECT_EQ(s.here, 10);
+  EXPECT_EQ(show(s, Screen::hotel), Screen::mainmenu);
+  EXPECT_EQ(s.here(), 10);
   EXPECT_EQ(me().location, 10);
   EXPECT_EQ(me().moves, 50);
   EXPECT_NE(console.output().find(std::string("Command>>") + GetParam().key +
@@ -153,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Loop, TheLastMoveIsMadeAndThenTheNoMovesMessageEndsTheHotel) {
   me().moves = 1;
   console.type("n").type("\r");
-  EXPECT_EQ(hotel(s), Screen::mainmenu);
+  EXPECT_EQ(show(s, Screen::hotel), Screen::mainmenu);
   EXPECT_EQ(me().location, 11);
-  EXPECT_EQ(s.here, 11);
+  EXPECT_EQ(s.here(), 11);
   EXPECT_EQ(me().moves, 0);
   const std::string& out = console.output();
   EXPECT_EQ(out.substr(out.find("Command>>")), "Command>>n" + nomoves + "\r\n");
@@ -172,7 +172,7 @@ TEST_P(Revival, ADeadCallerIsRevivedForTwoMovesWithoutALowerBound) {
   me().status = 0;
   me().moves = static_cast<std::int16_t>(GetParam().moves);
   console.type("\r").type("q");
-  EXPECT_EQ(hotel(s), Screen::mainmenu);
+  EXPECT_EQ(show(s, Screen::hotel), Screen::mainmenu);
   EXPECT_EQ(me().status, 1);
   EXPECT_EQ(me().moves, GetParam().moves - 2);
   const std::string& out = console.output();
@@ -188,7 +188,7 @@ TEST_F(Loop, ARevivedCallerWithMinusOneMayGiveOneMoreCommand) {
   me().status = 0;
   me().moves = 1;
   console.type("\r").type("n").type("\r");
-  EXPECT_EQ(hotel(s), Screen::mainmenu);
+  EXPECT_EQ(show(s, Screen::hotel), Screen::mainmenu);
   EXPECT_EQ(me().location, 11);
   EXPECT_EQ(me().moves, -2);
   const std::string& out = console.output();
@@ -205,9 +205,8 @@ TEST_F(Loop, TheTargetIsAliveFromTheFirstCycle) {
 TEST_F(Loop, DamagedTargetAndLocationNeverIndexOutsideTheTables) {
   me().target = 500;
   me().location = 777;
-  s.here = 777;
   console.type("n").type("\r").type("i").type("\r").type("q");
-  EXPECT_EQ(hotel(s), Screen::mainmenu);
+  EXPECT_EQ(show(s, Screen::hotel), Screen::mainmenu);
   const std::string& out = console.output();
   EXPECT_NE(out.find("You are in  none"), std::string::npos);
   EXPECT_NE(out.find("You can't go that way"), std::string::npos);
@@ -220,7 +219,7 @@ class NotACommand : public HotelGame, public testing::TestWithParam<std::string>
 TEST_P(NotACommand, IsAnsweredAndChangesNothing) {
   const std::string key = GetParam();
   console.type(key).type("x").type("q");
-  EXPECT_EQ(hotel(s), Screen::mainmenu);
+  EXPECT_EQ(show(s, Screen::hotel), Screen::mainmenu);
   const std::string echo = key == "\r" ? "\r\n" : key;
   const std::string answer = crlf("\n\nThat is not a command\n Hit enter ");
   EXPECT_NE(console.output().find("Command>>" + echo + answer + "x "), std::string::npos);
@@ -233,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, NotACommand, testing::Values("5", "7", " ", "\r",
 TEST_F(Loop, QuitMarksTheCallerAliveAndGoesToTheMainMenu) {
   me().status = 7;
   console.type("Q");
-  EXPECT_EQ(hotel(s), Screen::mainmenu);
+  EXPECT_EQ(show(s, Screen::hotel), Screen::mainmenu);
   EXPECT_EQ(me().status, 1);
 }
 
@@ -246,7 +245,7 @@ TEST_F(Loop, EveryKeyWaitOfTheLoopEndsAfterOneHundredIdleSeconds) {
 
 TEST_F(Loop, AKeyAfterNinetyNineSecondsStillCounts) {
   console.idle(99).type("q");
-  EXPECT_EQ(hotel(s), Screen::mainmenu);
+  EXPECT_EQ(show(s, Screen::hotel), Screen::mainmenu);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "common/store.h"
 #include "hotel/hotel.h"
 #include "hotel/objects.h"
+#include "game/visit.h"
 #include "tests/hotel_fixture.h"
 
 namespace grimstay {
@@ -96,7 +97,7 @@ TEST_F(Objects, TheNumberQuestionHasNoIdleTimeout) {
 
 TEST_F(Objects, BlankLinesAreSkippedAndTheRestOfTheLineReachesNoLaterPrompt) {
   console.type("t").type("\r").type("   \r").type("\t \r").type("  +25 and more\r").type("q");
-  EXPECT_EQ(hotel(s), Screen::mainmenu);
+  EXPECT_EQ(show(s, Screen::hotel), Screen::mainmenu);
   EXPECT_TRUE(carriedby(object(25), 0));
   const std::string& out = console.output();
   EXPECT_NE(out.find(question + "\r\n   \r\n\t \r\n  +25 and more\r\n  \r\nYou are in  Lobby"), std::string::npos);

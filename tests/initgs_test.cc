@@ -112,7 +112,7 @@ TEST_F(Initgs, TakesItsStepsInOrderAndPrintsTheRoomsOnceObjectsGsIsWritten) {
   }
   EXPECT_EQ(console.timeline(), expected);
   EXPECT_EQ(readbytes(bbs + "/path.gs"), grimdir);
-  EXPECT_EQ(files.currentdirectory(), bbs);
+  EXPECT_EQ(files.currentdirectory().value(), bbs);
   EXPECT_EQ(errors.str(), "");
 }
 
@@ -186,7 +186,7 @@ struct Refusal {
   explicit Refusal(const std::string& current) : current(current) {
     for (const char* name : ktexts) fs.put(current + "/" + name, "text\n");
     fs.put(current + "/grimdir/squel.gs", kold);
-    fs.changedirectory(current);
+    EXPECT_TRUE(fs.changedirectory(current).ok());
     console.type("y").type("\r");
   }
   int run() { return initgs(console, clock, random, fs, errors); }
@@ -232,16 +232,36 @@ TEST(InitgsRefusals, ADataDirectoryTheDoorCouldNotReadBackEndsWithStatus1AndChan
   }
 }
 
+// A plain file where the data directory should be: initgs would otherwise
+// write the data files beside path.gs and name a file as the data directory.
+TEST(InitgsRefusals, AFileInTheDataDirectorysPlaceEndsWithStatus1AndChangesNothing) {
+  MemoryFileSystem fs;
+  for (const char* name : ktexts) fs.put(std::string("/bbs/") + name, "text\n");
+  fs.put("/bbs/grimdir", "not a directory");
+  ASSERT_TRUE(fs.changedirectory("/bbs").ok());
+  const std::set<std::string> before = fs.filesin("/bbs");
+  FakeClock clock;
+  ScriptedConsole console(clock);
+  console.type("y").type("\r");
+  Random random;
+  StringOut errors;
+  EXPECT_EQ(initgs(console, clock, random, fs, errors), 1);
+  EXPECT_EQ(fs.filesin("/bbs"), before);
+  EXPECT_EQ(fs.get("/bbs/grimdir"), "not a directory");
+  EXPECT_EQ(console.output(), "would you like to initialize?y");
+  EXPECT_EQ(errors.str(), "initgs: /bbs/grimdir is not a directory; move it away and run initgs again\n");
+}
+
 // A working directory that cannot be read leaves no path to write.
 class NoWorkingDirectory : public MemoryFileSystem {
  public:
-  std::optional<std::string> currentdirectory() override { return std::nullopt; }
+  Result<std::string> currentdirectory() override { return Status::error("the working directory", "gone"); }
 };
 
 TEST(InitgsWithoutAWorkingDirectory, EndsWithStatus1AndChangesNothing) {
   NoWorkingDirectory fs;
   fs.put("/bbs/instruct.gs", "text\n");
-  fs.changedirectory("/bbs");
+  ASSERT_TRUE(fs.changedirectory("/bbs").ok());
   FakeClock clock;
   ScriptedConsole console(clock);
   console.type("y");

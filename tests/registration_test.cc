@@ -4,9 +4,10 @@
 #include <string>
 
 #include "common/store.h"
-#include "door/dropfile.h"
-#include "door/prompts.h"
+#include "dropfile/dropfile.h"
+#include "visit/prompts.h"
 #include "door/screens.h"
+#include "game/visit.h"
 #include "tests/support/game.h"
 
 namespace grimstay {
@@ -32,7 +33,7 @@ struct Registration : testing::Test {
 
   Screen answer(const std::string& keys) {
     for (char key : keys) game.console.type(std::string(1, key));
-    return registration(game.session);
+    return show(game.session, Screen::registration);
   }
 
   PLAYER& slot(int n) { return game.session.tables.player[n]; }
@@ -66,7 +67,7 @@ TEST_F(Registration, FirstCallerOnAFreshGameGetsNumberTwoAndATargetBelow) {
   EXPECT_EQ(p.used, 1);
   EXPECT_STREQ(p.playername, "Newbie");
   EXPECT_EQ(game.session.me, 2);
-  EXPECT_EQ(game.session.here, 10);
+  EXPECT_EQ(game.session.here(), 10);
 }
 
 TEST_F(Registration, TargetsAreDrawnFromTheClockAmongAllEarlierSlots) {
@@ -78,7 +79,7 @@ TEST_F(Registration, TargetsAreDrawnFromTheClockAmongAllEarlierSlots) {
     setalias(again.session.door, "Newbie");
     again.clock.now = seconds;
     again.console.type("Y").type("\r");
-    ASSERT_EQ(registration(again.session), Screen::mainmenu);
+    ASSERT_EQ(show(again.session, Screen::registration), Screen::mainmenu);
     const PLAYER& p = again.session.tables.player[3];
     ASSERT_EQ(p.target, expecteddraw(seconds, 3)) << "at " << seconds;
     EXPECT_EQ(again.session.me, 3);
@@ -175,7 +176,7 @@ TEST_F(Registration, AFullTableEndsTheVisitWithoutReadingTheKey) {
   for (int n = 2; n < 40; ++n) game.addplayer(n, ("Player " + std::to_string(n)).c_str(), 5);
   const std::string before = playersimage(game.session.tables);
   game.console.type("y").type("q");
-  EXPECT_EQ(registration(game.session), Screen::farewell);
+  EXPECT_EQ(show(game.session, Screen::registration), Screen::farewell);
   EXPECT_EQ(game.console.output(), kquestion + "yToo Many Players");
   EXPECT_EQ(playersimage(game.session.tables), before) << "slot 40 is never given out";
   EXPECT_EQ(game.session.me, 40);
@@ -198,7 +199,7 @@ TEST_F(Registration, AFreeSlotZeroHasNoTargetBelowItSoTheRegisterStaysClosed) {
                  "\nThere is nobody in the hotel to hunt yet...try again later\nPress Enter to continue\n"));
   EXPECT_EQ(playersimage(game.session.tables), before);
   EXPECT_EQ(game.session.me, 40);
-  EXPECT_EQ(game.session.here, 0);
+  EXPECT_EQ(game.session.here(), 0);
 }
 
 }  // namespace

@@ -130,12 +130,11 @@ class Soak : public testing::Test {
   // missing or not whole.
   Tables load() {
     Tables t;
-    InDirectory indata(datadir.string());
     PosixFileSystem disk;
-    Loaded loaded = loadtables(disk, t);
+    Loaded loaded = Store(disk, datadir.string()).load(t);
     EXPECT_TRUE(loaded.objects && loaded.players);
-    EXPECT_FALSE(loaded.unlocked);
-    EXPECT_FALSE(loaded.squelsuncreated);
+    EXPECT_TRUE(loaded.unlocked.ok());
+    EXPECT_TRUE(loaded.squelsuncreated.ok());
     EXPECT_EQ(readbytes((datadir / "players.gs").string()).size(), 4141u);
     EXPECT_EQ(readbytes((datadir / "objects.gs").string()).size(), 7562u);
     EXPECT_EQ(readbytes((datadir / "squel.gs").string()).size(), 60u);
@@ -148,8 +147,7 @@ class Soak : public testing::Test {
   bool probe(const std::set<std::string>& players) {
     InDirectory indata(datadir.string());
     PosixFileSystem disk;
-    FileError error;
-    auto lock = lockdatafiles(disk, LockMode::shared, error);
+    auto lock = Store(disk).lock(LockMode::shared);
     const std::string images[3] = {readbytes("players.gs"), readbytes("objects.gs"), readbytes("squel.gs")};
     if (images[0].size() != 4141 || images[1].size() != 7562 || images[2].size() != 60) return false;
     Tables t;

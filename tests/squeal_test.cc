@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "door/prompts.h"
+#include "visit/prompts.h"
 #include "door/screens.h"
+#include "game/visit.h"
 #include "tests/support/game.h"
 
 namespace grimstay {
@@ -40,9 +41,9 @@ struct Squeals : testing::Test {
   }
 
   // Writes one squeal: y, the player's line, the room's line, a closing key.
-  Screen squeal(const std::string& playerline, const std::string& roomline) {
+  void squeal(const std::string& playerline, const std::string& roomline) {
     game.console.type("y").type(playerline + "\r").type(roomline + "\r").type("\r");
-    return writesqueal(game.session);
+    writesqueal(game.session);
   }
 
   SQUEL* nark() { return game.session.tables.nark; }
@@ -60,21 +61,21 @@ void expectsquel(const SQUEL& q, int decision, int player, int location) {
 
 TEST_F(Squeals, MenuLeadsToItsOptionsAndBackToTheMainMenu) {
   game.console.type("3");
-  EXPECT_EQ(squealmenu(game.session), Screen::mainmenu);
+  EXPECT_EQ(show(game.session, Screen::squealmenu), Screen::mainmenu);
   EXPECT_EQ(output(), crlf(kmenu) + "3");
 
   game.console.type("1").type("\r");
-  EXPECT_EQ(squealmenu(game.session), Screen::squealmenu);
+  EXPECT_EQ(show(game.session, Screen::squealmenu), Screen::squealmenu);
   EXPECT_EQ(output().find(crlf(kmenu) + "1 \r\nThis is the Squeal File"), 0u);
 
   game.console.type("2").type("n");
-  EXPECT_EQ(squealmenu(game.session), Screen::squealmenu);
+  EXPECT_EQ(show(game.session, Screen::squealmenu), Screen::squealmenu);
   EXPECT_EQ(output(), crlf(kmenu) + "2" + crlf(" \nWould You like to Squeal on someone?") + "n");
 }
 
 TEST_F(Squeals, AnyOtherMenuKeyIsRefusedWithoutAWait) {
   game.console.type("9");
-  EXPECT_EQ(squealmenu(game.session), Screen::squealmenu);
+  EXPECT_EQ(show(game.session, Screen::squealmenu), Screen::squealmenu);
   EXPECT_EQ(output(), crlf(kmenu) + "9" + crlf(" \nYou must pick 1-3!!"));
 }
 
@@ -88,7 +89,7 @@ TEST_F(Squeals, AnsiMenuIsClearedAndBold) {
 
 TEST_F(Squeals, ReadingAnEmptyFileShowsNothingAndStillCostsTwo) {
   game.console.type("\r");
-  EXPECT_EQ(readsqueals(game.session), Screen::squealmenu);
+  readsqueals(game.session);
   EXPECT_EQ(output(), crlf(" \nThis is the Squeal File\n\n\n"
                            "\n\n0 of these were true when they were written\n They could have changed since then!!!\n"
                            "That cost you 2 moves\n\n\n"));
@@ -141,7 +142,7 @@ TEST_F(Squeals, ReadingHasNoLowerBoundButNeverWrapsRound) {
 TEST_F(Squeals, ATrueSquealIsPaidAndStoredFirst) {
   nark()[1] = {1, 0, 20};
   nark()[4] = {2, 1, 55};
-  EXPECT_EQ(squeal("1", "55"), Screen::squealmenu);
+  squeal("1", "55");
   EXPECT_EQ(output(), crlf(" \nWould You like to Squeal on someone?y" + kwho + "1\nYou are squealing on Red Ryder" +
                            kwhere + "55\nThe location of Red Ryder is " + game.session.roomname(55) + "\n" +
                            " This is a true statement\n" + "That was worth 2 moves!!!\n\n" + "\n"));
@@ -155,7 +156,7 @@ TEST_F(Squeals, ATrueSquealIsPaidAndStoredFirst) {
 }
 
 TEST_F(Squeals, AFalseSquealCostsOneAndIsStored) {
-  EXPECT_EQ(squeal("1", "54"), Screen::squealmenu);
+  squeal("1", "54");
   EXPECT_EQ(output(), crlf(" \nWould You like to Squeal on someone?y" + kwho + "1\nYou are squealing on Red Ryder" +
                            kwhere + "54\nThe location of Red Ryder is " + game.session.roomname(54) + "\n" +
                            " This information is false!! You sneaky Devil!!\n" + "\n"));
@@ -167,7 +168,7 @@ TEST_F(Squeals, AFalseSquealCostsOneAndIsStored) {
 TEST_F(Squeals, AnyAnswerButYesGoesBackToTheMenu) {
   for (const char* key : {"n", "\r", "1"}) {
     game.console.type(key);
-    EXPECT_EQ(writesqueal(game.session), Screen::squealmenu);
+    writesqueal(game.session);
   }
   game.console.type("Y").type("1\r").type("55\r").type("\r");
   writesqueal(game.session);

@@ -7,7 +7,7 @@
 #include "door/startup.h"
 #include "game/visit.h"
 #include "tests/support/game.h"
-#include "tests/support/tempdir.h"
+#include "tests/support/images.h"
 
 namespace grimstay {
 namespace {
@@ -21,16 +21,16 @@ std::string chainfile(const std::string& alias, int sl = 10, int ansi = 0) {
   return bytes;
 }
 
+const std::string kstartdir = "/bbs/door";
+const std::string kdata = "/bbs/door/data";
+
 // A start directory with path.gs naming its data directory "data", and the
-// data files of a small game there.
+// data files of a small game there, on one disk that every visit shares.
 class StartUp : public testing::Test {
  protected:
   void SetUp() override {
-    old = game.files.currentdirectory().value();
-    datadir = dir.path() / "data";
-    std::filesystem::create_directory(datadir);
-    writebytes(dir.file("path.gs"), datadir.string());
-    writebytes(dir.file("door.txt"), chainfile("Red Ryder"));
+    disk.put(start("path.gs"), kdata);
+    disk.put(start("door.txt"), chainfile("Red Ryder"));
     Tables t;
     std::strcpy(t.player[0].playername, "Big Bomber");
     t.player[0].location = 31;
@@ -47,33 +47,40 @@ class StartUp : public testing::Test {
       std::strcpy(t.object[i].objname, "knife");
       t.object[i].location = static_cast<std::int16_t>(i % 97);
     }
-    writebytes(data("players.gs"), playersimage(t));
-    writebytes(data("objects.gs"), objectsimage(t));
-    game.files.changedirectory(dir.path().string());
+    disk.put(data("players.gs"), playersimage(t));
+    disk.put(data("objects.gs"), objectsimage(t));
+    ASSERT_TRUE(disk.changedirectory(kstartdir).ok());
   }
-  void TearDown() override { game.files.changedirectory(old); }
 
-  std::string data(const std::string& name) const { return (datadir / name).string(); }
-  std::optional<int> start() { return startup(game.session, dir.file("door.txt").c_str()); }
+  static std::string start(const std::string& name) { return kstartdir + "/" + name; }
+  static std::string data(const std::string& name) { return kdata + "/" + name; }
+  std::string file(const std::string& path) const { return disk.get(path).value_or("(none)"); }
+  bool exists(const std::string& path) const { return disk.get(path).has_value(); }
+  StartupEnd startwith(TestGame& g) {
+    return startup(g.session, readdropfile(g.files, start("door.txt").c_str(), DropFormat::chain));
+  }
+  StartupEnd start() { return startwith(game); }
 
-  TempDir dir;
-  std::filesystem::path datadir;
-  std::string old;
-  TestGame game{false};
+  MemoryFileSystem disk;
+  TestGame game{false, &disk};
 };
 
 TEST_F(StartUp, MissingDoorFileOrArgumentEndsWithStatus3) {
   for (const char* path : {static_cast<const char*>(nullptr), "no-such-file"}) {
-    TestGame fresh(false);
-    EXPECT_EQ(startup(fresh.session, path), 3);
+    TestGame fresh(false, &disk);
+    const StartupEnd end = startup(fresh.session, readdropfile(fresh.files, path, DropFormat::chain));
+    EXPECT_FALSE(end.playing);
+    EXPECT_EQ(end.exitstatus, 3);
     EXPECT_EQ(fresh.console.output(), "\r\nData file not found\r\n\r\n");
     EXPECT_EQ(fresh.errors.str(), "Abnormal program termination\r\n");
   }
 }
 
 TEST_F(StartUp, MissingPathFileEndsWithStatus0) {
-  std::filesystem::remove(dir.file("path.gs"));
-  EXPECT_EQ(start(), 0);
+  ASSERT_TRUE(disk.removefile(start("path.gs")).ok());
+  const StartupEnd end = start();
+  EXPECT_FALSE(end.playing);
+  EXPECT_EQ(end.exitstatus, 0);
   EXPECT_EQ(game.console.output(), "There is a problem");
 }
 
@@ -84,16 +91,18 @@ TEST_F(StartUp, MissingObjectOrPlayerFileShowsTheFarewellAndWritesNothing) {
   } cases[] = {{"objects.gs", "oh oh...no object file found...erase rooms.gs and re initialize.."},
                {"players.gs", "oh oh...no player file found...must re initialize.."}};
   for (const auto& c : cases) {
-    const std::string kept = readbytes(data(c.file));
-    std::filesystem::remove(data(c.file));
-    TestGame fresh(false);
-    EXPECT_EQ(startup(fresh.session, dir.file("door.txt").c_str()), 0);
+    const std::string kept = file(data(c.file));
+    ASSERT_TRUE(disk.removefile(data(c.file)).ok());
+    TestGame fresh(false, &disk);
+    const StartupEnd end = startwith(fresh);
+    EXPECT_FALSE(end.playing);
+    EXPECT_EQ(end.exitstatus, 0);
     std::string out = fresh.console.output();
     EXPECT_EQ(out.rfind(c.message, 0), 0u) << out;
     EXPECT_NE(out.find("Thanks for Playing....\r\n\r\n\x1b[10C GRIMSTAY\r\n"), std::string::npos) << out;
-    EXPECT_FALSE(std::filesystem::exists(data("squel.gs")));
-    EXPECT_EQ(fresh.files.currentdirectory(), dir.path().string());
-    writebytes(data(c.file), kept);
+    EXPECT_FALSE(exists(data("squel.gs")));
+    EXPECT_EQ(fresh.files.currentdirectory().value(), kstartdir);
+    disk.put(data(c.file), kept);
   }
 }
 
@@ -105,97 +114,100 @@ TEST_F(StartUp, ADirectoryInAFilesPlaceCannotBeOpened) {
     int status;
     const char* output;
   } cases[] = {
-      {"door.txt", 3, "\r\nData file not found\r\n\r\n"},
-      {"path.gs", 0, "There is a problem"},
-      {"data/objects.gs", 0, "oh oh...no object file found...erase rooms.gs and re initialize.."},
-      {"data/players.gs", 0, "oh oh...no player file found...must re initialize.."},
+      {start("door.txt"), 3, "\r\nData file not found\r\n\r\n"},
+      {start("path.gs"), 0, "There is a problem"},
+      {data("objects.gs"), 0, "oh oh...no object file found...erase rooms.gs and re initialize.."},
+      {data("players.gs"), 0, "oh oh...no player file found...must re initialize.."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const std::string kept = readbytes(dir.file(c.file));
-    std::filesystem::remove(dir.file(c.file));
-    std::filesystem::create_directory(dir.file(c.file));
-    TestGame fresh(false);
-    EXPECT_EQ(startup(fresh.session, dir.file("door.txt").c_str()), c.status);
+    const std::string kept = file(c.file);
+    ASSERT_TRUE(disk.removefile(c.file).ok());
+    ASSERT_TRUE(disk.makedirectory(c.file).ok());
+    TestGame fresh(false, &disk);
+    const StartupEnd end = startwith(fresh);
+    EXPECT_FALSE(end.playing);
+    EXPECT_EQ(end.exitstatus, c.status);
     EXPECT_EQ(fresh.console.output().rfind(c.output, 0), 0u) << fresh.console.output();
-    EXPECT_FALSE(std::filesystem::exists(data("squel.gs")));
-    fresh.files.changedirectory(dir.path().string());
-    std::filesystem::remove(dir.file(c.file));
-    writebytes(dir.file(c.file), kept);
+    EXPECT_FALSE(exists(data("squel.gs")));
+    ASSERT_TRUE(disk.changedirectory(kstartdir).ok());
+    disk.removedirectory(c.file);
+    disk.put(c.file, kept);
   }
 }
 
 TEST_F(StartUp, FindsTheCallerGrantsTheDayAndCreatesTheSqueals) {
-  ASSERT_EQ(start(), std::nullopt);
+  ASSERT_TRUE(start().playing);
   EXPECT_EQ(game.session.me, 1);
-  EXPECT_EQ(game.session.here, 48);
+  EXPECT_EQ(game.session.here(), 48);
   const PLAYER& p = game.session.tables.player[1];
   EXPECT_EQ(p.moves, 50);
   EXPECT_EQ(p.stop, 0);
   EXPECT_EQ(p.day, game.clock.day);
-  EXPECT_EQ(game.files.currentdirectory(), datadir.string());
-  EXPECT_EQ(readbytes(data("squel.gs")),
-            std::string("\x01\x00\x00\x00\x1f\x00"
-                        "\x02\x00\x01\x00\x37\x00"
-                        "\x02\x00\x00\x00\x4e\x00"
-                        "\x01\x00\x01\x00\x30\x00",
-                        24) +
-                std::string(36, '\0'));
+  EXPECT_EQ(game.files.currentdirectory().value(), kdata);
+  EXPECT_EQ(game.session.store.directory(), kdata);
+  EXPECT_EQ(file(data("squel.gs")), std::string("\x01\x00\x00\x00\x1f\x00"
+                                                "\x02\x00\x01\x00\x37\x00"
+                                                "\x02\x00\x00\x00\x4e\x00"
+                                                "\x01\x00\x01\x00\x30\x00",
+                                                24) +
+                                        std::string(36, '\0'));
 }
 
 TEST_F(StartUp, SameDayOfAnyMonthGrantsNothing) {
   game.clock.day = 3;
-  ASSERT_EQ(start(), std::nullopt);
+  ASSERT_TRUE(start().playing);
   EXPECT_EQ(game.session.tables.player[1].moves, 7);
   EXPECT_EQ(game.session.tables.player[1].stop, 2);
 }
 
 TEST_F(StartUp, UnknownCallerWorksOnSlot40AndTheLastMatchWins) {
-  writebytes(dir.file("door.txt"), chainfile("red ryder"));
-  ASSERT_EQ(start(), std::nullopt);
+  disk.put(start("door.txt"), chainfile("red ryder"));
+  ASSERT_TRUE(start().playing);
   EXPECT_EQ(game.session.me, knoslot);
-  EXPECT_EQ(game.session.here, 0);
+  EXPECT_EQ(game.session.here(), 0);
   EXPECT_EQ(game.session.tables.player[knoslot].moves, 50);
 
-  TestGame empty(false);
-  empty.files.changedirectory(dir.path().string());
-  writebytes(dir.file("door.txt"), chainfile(""));
-  ASSERT_EQ(startup(empty.session, dir.file("door.txt").c_str()), std::nullopt);
+  ASSERT_TRUE(disk.changedirectory(kstartdir).ok());
+  TestGame empty(false, &disk);
+  disk.put(start("door.txt"), chainfile(""));
+  ASSERT_TRUE(startwith(empty).playing);
   EXPECT_EQ(empty.session.me, knoslot);  // every free slot has the empty name; 40 is the last
 }
 
 TEST_F(StartUp, PathFileEndingInALineEndLeavesTheGameInTheStartDirectory) {
-  writebytes(dir.file("path.gs"), datadir.string() + "\r\n");
-  EXPECT_EQ(start(), 0);
+  disk.put(start("path.gs"), kdata + "\r\n");
+  const StartupEnd end = start();
+  EXPECT_FALSE(end.playing);
+  EXPECT_EQ(end.exitstatus, 0);
   EXPECT_EQ(game.console.output().rfind("oh oh...no object file found", 0), 0u);
+  EXPECT_EQ(game.session.store.directory(), kstartdir);
 }
 
 TEST_F(StartUp, VisitThatChangesNothingRewritesIdenticalFiles) {
   game.clock.day = 3;
-  ASSERT_EQ(start(), std::nullopt);
-  game.files.changedirectory(dir.path().string());
-  const std::string before[] = {readbytes(data("players.gs")), readbytes(data("objects.gs")),
-                                readbytes(data("squel.gs"))};
-  TestGame visit(false);
+  ASSERT_TRUE(start().playing);
+  ASSERT_TRUE(disk.changedirectory(kstartdir).ok());
+  const std::string before[] = {file(data("players.gs")), file(data("objects.gs")), file(data("squel.gs"))};
+  TestGame visit(false, &disk);
   visit.clock.day = 3;
   visit.console.type("\r").type("8");
-  EXPECT_EQ(runvisit(visit.session, dir.file("door.txt").c_str()), 0);
-  EXPECT_EQ(readbytes(data("players.gs")), before[0]);
-  EXPECT_EQ(readbytes(data("objects.gs")), before[1]);
-  EXPECT_EQ(readbytes(data("squel.gs")), before[2]);
-  EXPECT_EQ(visit.files.currentdirectory(), dir.path().string());
+  EXPECT_EQ(runchainvisit(visit.session, start("door.txt").c_str()), 0);
+  EXPECT_EQ(file(data("players.gs")), before[0]);
+  EXPECT_EQ(file(data("objects.gs")), before[1]);
+  EXPECT_EQ(file(data("squel.gs")), before[2]);
+  EXPECT_EQ(visit.files.currentdirectory().value(), kstartdir);
 }
 
 TEST_F(StartUp, ShortPlayersFileLeavesSlot40EmptyAndTheSaveIsWhole) {
-  writebytes(data("players.gs"), readbytes(data("players.gs")).substr(0, 4040));
-  writebytes(dir.file("door.txt"), chainfile("Nobody"));
+  disk.put(data("players.gs"), file(data("players.gs")).substr(0, 4040));
+  disk.put(start("door.txt"), chainfile("Nobody"));
   game.console.type("\r").type("8");
-  EXPECT_EQ(runvisit(game.session, dir.file("door.txt").c_str()), 0);
-  std::string saved = readbytes(data("players.gs"));
+  EXPECT_EQ(runchainvisit(game.session, start("door.txt").c_str()), 0);
+  std::string saved = file(data("players.gs"));
   ASSERT_EQ(saved.size(), 4141u);
   // Slot 40 holds only the day's grant of the unknown caller.
-  PLAYER slot40{};
-  decode(slot40, reinterpret_cast<const unsigned char*>(saved.data()) + 4040, 101);
+  const PLAYER slot40 = playerat(saved, 40);
   EXPECT_EQ(slot40.moves, 50);
   EXPECT_EQ(slot40.location, 0);
   EXPECT_STREQ(slot40.playername, "");
@@ -205,16 +217,15 @@ TEST(Farewell, ScreenIsExactSavesAndReturnsToTheStartDirectory) {
   for (bool ansi : {false, true}) {
     TestGame game(ansi);
     const Colours& c = game.session.colour;
-    TempDir dir;
-    game.session.startdir = game.files.currentdirectory().value();
-    game.files.changedirectory(dir.path().string());
+    game.session.startdir = "/bbs";
+    ASSERT_TRUE(game.files.changedirectory(kdatadir).ok());
     EXPECT_EQ(farewell(game.session, true), 0);
     EXPECT_EQ(game.console.output(), c.cls + "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nThanks for Playing....\r\n\r\n" +
                                          "\x1b[10C" + c.blinkred + "GRIMSTAY\r\n\r\n\r\n\r\n\r\n" + c.normal);
-    EXPECT_EQ(game.files.currentdirectory(), game.session.startdir);
-    EXPECT_EQ(readbytes(dir.file("players.gs")).size(), 4141u);
-    EXPECT_EQ(readbytes(dir.file("objects.gs")).size(), 7562u);
-    EXPECT_EQ(readbytes(dir.file("squel.gs")).size(), 60u);
+    EXPECT_EQ(game.files.currentdirectory().value(), "/bbs");
+    EXPECT_EQ(game.files.get(std::string(kdatadir) + "/players.gs").value_or("").size(), 4141u);
+    EXPECT_EQ(game.files.get(std::string(kdatadir) + "/objects.gs").value_or("").size(), 7562u);
+    EXPECT_EQ(game.files.get(std::string(kdatadir) + "/squel.gs").value_or("").size(), 60u);
   }
 }
 

@@ -75,7 +75,7 @@ class Faults : public testing::Test {
 
 TEST_F(Faults, EverySaveStepThatFailsLeavesEveryFileWholeAndNoTemporary) {
   auto kinds = failineachstep(dir.path().string(), [&](FaultyFileSystem& files) {
-    auto error = savetables(files, now);
+    const Status error = Store(files).save(now);
     const std::string step = failedstep(files);
     if (step.empty()) return;
     SCOPED_TRACE(step);
@@ -83,18 +83,18 @@ TEST_F(Faults, EverySaveStepThatFailsLeavesEveryFileWholeAndNoTemporary) {
     EXPECT_EQ(stray(), "");
     if (kindof(step) == "syncdirectory") {
       // The files are whole and in place before the directory is flushed.
-      EXPECT_FALSE(error);
+      EXPECT_TRUE(error.ok());
       for (const std::string& name : kdatafiles) EXPECT_EQ(contents(name), imageof(name, now)) << name;
       return;
     }
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->file, fileof(step));
-    EXPECT_EQ(error->reason, "No space left on device");
+    ASSERT_FALSE(error.ok());
+    EXPECT_EQ(error.what(), fileof(step));
+    EXPECT_EQ(error.reason(), "No space left on device");
     // Only a rename can fail after other files are in place: those before it
     // are new, it and those after it old; every one is whole.
     bool renamed = kindof(step) == "replace";
     for (const std::string& name : kdatafiles) {
-      if (name == error->file) renamed = false;
+      if (name == error.what()) renamed = false;
       EXPECT_EQ(contents(name), imageof(name, renamed ? now : old)) << name;
     }
   });
@@ -165,10 +165,10 @@ TEST_F(MissingSquels, ACreationThatFailsKeepsTheDefaultsInMemoryAndSaysSo) {
     StringOut errors;
     Session s(console, clock, random, files, errors);
     InDirectory start(dir.path().string());
-    const auto ended = startup(s, dir.file("door.txt").c_str());
+    const StartupEnd ended = startup(s, readdropfile(files, dir.file("door.txt").c_str(), DropFormat::chain));
     const std::string step = failedstep(files);
     SCOPED_TRACE(step);
-    EXPECT_EQ(ended, std::nullopt) << "the game goes on";
+    EXPECT_TRUE(ended.playing) << "the game goes on";
     EXPECT_EQ(squelsimage(s.tables), created) << "the default squeals are in memory";
     EXPECT_EQ(files.locksheld(), 0);
     EXPECT_EQ(strayfiles(datadir.string(), {"players.gs", "objects.gs", "squel.gs", klockfile}), "");
@@ -178,12 +178,12 @@ TEST_F(MissingSquels, ACreationThatFailsKeepsTheDefaultsInMemoryAndSaysSo) {
       EXPECT_EQ(errors.str(), "");
     } else if (kind == "lock") {
       EXPECT_EQ(readbytes((datadir / "squel.gs").string()), created);
-      EXPECT_EQ(errors.str(), "grimstay: could not lock grimstay.lock: No space left on device; the data files were "
-                              "read without the lock\n");
+      EXPECT_EQ(errors.str(), "grimstay: could not lock " + (datadir / klockfile).string() +
+                                  ": No space left on device; the data files were read without the lock\n");
     } else {
       EXPECT_FALSE(std::filesystem::exists(datadir / "squel.gs"));
-      EXPECT_EQ(errors.str(), "grimstay: could not create squel.gs: No space left on device; the default squeals "
-                              "are kept in memory\n");
+      EXPECT_EQ(errors.str(), "grimstay: could not create " + (datadir / "squel.gs").string() +
+                                  ": No space left on device; the default squeals are kept in memory\n");
     }
   });
   EXPECT_EQ(kinds, (std::set<std::string>{"lock", "create", "setmode", "append", "sync", "close", "replace",

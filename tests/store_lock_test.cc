@@ -25,11 +25,17 @@ namespace {
 using Log = std::vector<std::string>;
 
 // The log from the first lock on, with the endings of temporary names made
-// alike ("players.gs.x3Fa9Q" reads "players.gs.*").
-Log fromfirstlock(const Log& log) {
+// alike ("players.gs.x3Fa9Q" reads "players.gs.*") and the files of the data
+// directory named as within it ("/srv/grimdir/players.gs" reads "players.gs",
+// the directory itself ".").
+Log fromfirstlock(const Log& log, const std::string& datadir = "") {
   Log out;
   bool locked = false;
-  for (const std::string& line : log) {
+  for (std::string line : log) {
+    if (!datadir.empty()) {
+      for (std::size_t at; (at = line.find(datadir + "/")) != std::string::npos;) line.erase(at, datadir.size() + 1);
+      if (line.ends_with(" " + datadir)) line.replace(line.size() - datadir.size(), datadir.size(), ".");
+    }
     locked = locked || line.starts_with("lock");
     if (locked) out.push_back(std::regex_replace(line, std::regex(R"(\.gs\.[A-Za-z0-9]{6}\b)"), ".gs.*"));
   }
@@ -59,6 +65,8 @@ class Locking : public testing::Test {
     writebytes(dir.file("door.txt"), "0\r\nPlayer 3\r\n");
   }
   std::string data(const std::string& name) const { return (datadir / name).string(); }
+  Log logged() const { return fromfirstlock(files.log(), datadir.string()); }
+  StartupEnd start() { return startup(session, readdropfile(files, dir.file("door.txt").c_str(), DropFormat::chain)); }
 
   TempDir dir;
   std::filesystem::path datadir = dir.path() / "grimdir";
@@ -73,14 +81,14 @@ class Locking : public testing::Test {
 };
 
 TEST_F(Locking, StartUpLoadsTheThreeFilesUnderOneSharedLock) {
-  ASSERT_EQ(startup(session, dir.file("door.txt").c_str()), std::nullopt);
-  EXPECT_EQ(fromfirstlock(files.log()), joined({{"lock shared grimstay.lock"}, kloads, {"unlock"}}));
+  ASSERT_TRUE(start().playing);
+  EXPECT_EQ(logged(), joined({{"lock shared grimstay.lock"}, kloads, {"unlock"}}));
 }
 
 TEST_F(Locking, AMissingSquelFileIsCreatedUnderTheExclusiveLockAfterLoadingAgain) {
   std::filesystem::remove(data("squel.gs"));
-  ASSERT_EQ(startup(session, dir.file("door.txt").c_str()), std::nullopt);
-  EXPECT_EQ(fromfirstlock(files.log()),
+  ASSERT_TRUE(start().playing);
+  EXPECT_EQ(logged(),
             joined({{"lock shared grimstay.lock"}, kloads, {"unlock", "lock exclusive grimstay.lock"}, kloads,
                     writes("squel.gs"), {"replace squel.gs", "syncdirectory .", "unlock"}}));
 }
@@ -90,10 +98,9 @@ TEST_F(Locking, AMissingSquelFileIsCreatedUnderTheExclusiveLockAfterLoadingAgain
 class SavesBetweenTheLocks : public PosixFileSystem {
  public:
   explicit SavesBetweenTheLocks(std::string players) : players_(std::move(players)) {}
-  std::unique_ptr<FileLock> lockfile(const std::string& path, LockMode mode, const FileMode& newmode,
-                                     std::string& reason) override {
-    if (mode == LockMode::exclusive) writebytes("players.gs", players_);
-    return PosixFileSystem::lockfile(path, mode, newmode, reason);
+  Result<std::unique_ptr<FileLock>> lockfile(const std::string& path, LockMode mode, const FileMode& newmode) override {
+    if (mode == LockMode::exclusive) writebytes(path.substr(0, path.rfind('/') + 1) + "players.gs", players_);
+    return PosixFileSystem::lockfile(path, mode, newmode);
   }
 
  private:
@@ -105,10 +112,9 @@ TEST_F(Locking, TheSecondLoadForAMissingSquelFileTakesNothingFromTheFirst) {
   Tables other = sampletables(3);
   other.player[0].location = 77;
   const std::string shorter = playersimage(other).substr(0, 40 * kplayersize);  // no slot 40
-  InDirectory indata(datadir.string());
   SavesBetweenTheLocks racing(shorter);
   Tables t;
-  const Loaded loaded = loadtables(racing, t);
+  const Loaded loaded = Store(racing, datadir.string()).load(t);
   ASSERT_TRUE(loaded.objects && loaded.players);
   EXPECT_EQ(playersimage(t), shorter + std::string(kplayersize, '\0')) << "slot 40 as before any load";
   EXPECT_EQ(t.nark[1].location, 77) << "the default squeals are about the players read last";
@@ -116,9 +122,8 @@ TEST_F(Locking, TheSecondLoadForAMissingSquelFileTakesNothingFromTheFirst) {
 }
 
 TEST_F(Locking, ASaveWritesAllThreeFilesBeforeRenamingAnyUnderTheExclusiveLock) {
-  InDirectory indata(datadir.string());
-  ASSERT_FALSE(savetables(files, sampletables(2)));
-  EXPECT_EQ(fromfirstlock(files.log()),
+  ASSERT_TRUE(Store(files, datadir.string()).save(sampletables(2)).ok());
+  EXPECT_EQ(logged(),
             joined({{"lock exclusive grimstay.lock"}, writes("players.gs"), writes("objects.gs"), writes("squel.gs"),
                     {"replace players.gs", "replace objects.gs", "replace squel.gs", "syncdirectory .", "unlock"}}));
 }
@@ -154,11 +159,11 @@ TEST_F(Locking, InitgsWritesItsDataFilesUnderTheExclusiveLockAndWaitsForNoKeyWit
 TEST_F(Locking, NoLockIsHeldWhileAVisitWaitsForTheCaller) {
   // Title, ranking, status, instructions, then the farewell.
   console.type("\r").type("5").type("\r").type("6").type("\r").type("1").type("\r").type("8");
-  EXPECT_EQ(runvisit(session, dir.file("door.txt").c_str()), 0);
+  EXPECT_EQ(runvisit(session, readdropfile(files, dir.file("door.txt").c_str(), DropFormat::chain)), 0);
   EXPECT_GE(console.waits, 8);
   EXPECT_EQ(console.waitswithlock, 0);
   EXPECT_EQ(files.locksheld(), 0);
-  EXPECT_EQ(fromfirstlock(files.log()).back(), "unlock");
+  EXPECT_EQ(logged().back(), "unlock");
 }
 
 // Whether another open of the lock file could take the lock now.
@@ -170,18 +175,17 @@ bool couldlock(const std::string& path, int operation) {
 }
 
 TEST_F(Locking, TheLockFileKeepsOtherProcessesOutAsLongAsTheLockIsHeld) {
-  InDirectory indata(datadir.string());
   const std::string lockfile = data(klockfile);
-  FileError error;
+  Store store(disk, datadir.string());
   {
-    auto shared = lockdatafiles(disk, LockMode::shared, error);
-    ASSERT_TRUE(shared) << error.reason;
+    auto shared = store.lock(LockMode::shared);
+    ASSERT_TRUE(shared.ok()) << shared.status().message();
     EXPECT_TRUE(couldlock(lockfile, LOCK_SH)) << "readers share it";
     EXPECT_FALSE(couldlock(lockfile, LOCK_EX)) << "a save waits for the readers";
   }
   {
-    auto exclusive = lockdatafiles(disk, LockMode::exclusive, error);
-    ASSERT_TRUE(exclusive) << error.reason;
+    auto exclusive = store.lock(LockMode::exclusive);
+    ASSERT_TRUE(exclusive.ok()) << exclusive.status().message();
     EXPECT_FALSE(couldlock(lockfile, LOCK_SH));
     EXPECT_FALSE(couldlock(lockfile, LOCK_EX));
   }
@@ -221,8 +225,7 @@ TEST_F(Modes, ASaveKeepsEachFilesModeAndGroup) {
     ASSERT_EQ(chmod(data(name).c_str(), mode), 0);
     ASSERT_EQ(chown(data(name).c_str(), static_cast<uid_t>(-1), sharedgroup()), 0);
   }
-  InDirectory indata(datadir.string());
-  ASSERT_FALSE(savetables(disk, sampletables(2)));
+  ASSERT_TRUE(Store(disk, datadir.string()).save(sampletables(2)).ok());
   for (const auto& [name, mode] : modes) {
     EXPECT_EQ(readbytes(data(name)).size(), name == std::string("players.gs") ? 4141u : name == std::string("objects.gs") ? 7562u : 60u);
     EXPECT_EQ(modeof(data(name)), mode) << name;
@@ -234,23 +237,21 @@ TEST_F(Modes, TheLockFileAndANewSquelFileGetTheModeAndGroupOfPlayersGs) {
   ASSERT_EQ(chmod(data("players.gs").c_str(), 0660), 0);
   ASSERT_EQ(chown(data("players.gs").c_str(), static_cast<uid_t>(-1), sharedgroup()), 0);
   std::filesystem::remove(data("squel.gs"));
-  ASSERT_EQ(startup(session, dir.file("door.txt").c_str()), std::nullopt);
+  ASSERT_TRUE(start().playing);
   for (const char* name : {klockfile, "squel.gs"}) {
     EXPECT_EQ(modeof(data(name)), 0660u) << name;
     EXPECT_EQ(groupof(data(name)), sharedgroup()) << name;
   }
   // A lock file that exists keeps whatever the operator gave it.
   ASSERT_EQ(chmod(data(klockfile).c_str(), 0666), 0);
-  InDirectory indata(datadir.string());
-  ASSERT_FALSE(savetables(disk, sampletables(2)));
+  ASSERT_TRUE(Store(disk, datadir.string()).save(sampletables(2)).ok());
   EXPECT_EQ(modeof(data(klockfile)), 0666u);
 }
 
 TEST_F(Modes, WithoutPlayersGsTheLockFileIsMadeGroupWritable) {
   TempDir empty;
-  InDirectory inempty(empty.path().string());
-  FileError error;
-  ASSERT_TRUE(lockdatafiles(disk, LockMode::exclusive, error)) << error.reason;
+  auto lock = Store(disk, empty.path().string()).lock(LockMode::exclusive);
+  ASSERT_TRUE(lock.ok()) << lock.status().message();
   EXPECT_EQ(modeof(empty.file(klockfile)), 0664u);
 }
 

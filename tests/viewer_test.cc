@@ -1,58 +1,48 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include "door/screens.h"
+#include "game/visit.h"
 #include "tests/support/game.h"
-#include "tests/support/tempdir.h"
 
 namespace grimstay {
 namespace {
 
-// Runs screens in a temporary data directory holding the given files.
+// Runs screens over a data directory holding the given files.
 class Viewer : public testing::Test {
  protected:
-  void SetUp() override {
-    old = game.files.currentdirectory().value();
-    game.files.changedirectory(dir.path().string());
-  }
-  void TearDown() override { game.files.changedirectory(old); }
-
-  TempDir dir;
-  std::string old;
   TestGame game{false};
 };
 
 TEST_F(Viewer, CopiesTheFileWithCrLfDropsCrAndStopsAtCtrlZThenWaits) {
-  writebytes(dir.file("instruct.gs"), "one\r\ntwo\n\x1aunseen");
+  game.putfile("instruct.gs", "one\r\ntwo\n\x1aunseen");
   game.console.type("k");
-  EXPECT_EQ(instructions(game.session), Screen::mainmenu);
+  EXPECT_EQ(show(game.session, Screen::instructions), Screen::mainmenu);
   EXPECT_EQ(game.console.output(), " one\r\ntwo\r\nk");
 }
 
 TEST_F(Viewer, MissingFileSaysSoAndWaits) {
   game.console.type("\r");
-  EXPECT_EQ(showfile(game.session, "map1.gs"), Screen::mainmenu);
+  showfile(game.session, "map1.gs");
   EXPECT_EQ(game.console.output(), "File Doesn't existPress Return>\r\n");
 }
 
 TEST_F(Viewer, NulByteEndsTheCopyWithoutAWait) {
-  writebytes(dir.file("map2.gs"), std::string("ab\0cd", 5));
-  EXPECT_EQ(showfile(game.session, "map2.gs"), Screen::mainmenu);
+  game.putfile("map2.gs", std::string("ab\0cd", 5));
+  showfile(game.session, "map2.gs");
   EXPECT_EQ(game.console.output(), "ab");
 }
 
 TEST_F(Viewer, KeyPressedDuringTheCopyStopsItAndChoosesNothing) {
-  writebytes(dir.file("map3.gs"), std::string(5000, 'x'));
+  game.putfile("map3.gs", std::string(5000, 'x'));
   game.console.typeahead("1");
-  EXPECT_EQ(showfile(game.session, "map3.gs"), Screen::mainmenu);
+  showfile(game.session, "map3.gs");
   EXPECT_EQ(game.console.output(), "x1");
 }
 
 TEST_F(Viewer, AKeyAfterTheLastCharacterStopsTheCopyWithoutTheClosingWait) {
-  writebytes(dir.file("map4.gs"), "z");
+  game.putfile("map4.gs", "z");
   game.console.typeahead("q");
-  EXPECT_EQ(showfile(game.session, "map4.gs"), Screen::mainmenu);
+  showfile(game.session, "map4.gs");
   EXPECT_EQ(game.console.output(), "zq");
 }
 
@@ -65,9 +55,9 @@ struct MapCase {
 class MapChooser : public Viewer, public testing::WithParamInterface<MapCase> {};
 
 TEST_P(MapChooser, ShowsTheChosenMap) {
-  for (int i = 1; i <= 4; ++i) writebytes(dir.file("map" + std::to_string(i) + ".gs"), "MAP" + std::to_string(i));
+  for (int i = 1; i <= 4; ++i) game.putfile("map" + std::to_string(i) + ".gs", "MAP" + std::to_string(i));
   game.console.type(std::string(1, GetParam().key)).type("\r");
-  EXPECT_EQ(maps(game.session), Screen::mainmenu);
+  EXPECT_EQ(show(game.session, Screen::maps), Screen::mainmenu);
   std::string expected = std::string(" \r\n\r\n\r\n\r\n\r\nWhich map do you want to see(1-4,5 to quit)?") + GetParam().key +
                          GetParam().before + GetParam().file;
   if (*GetParam().file) expected += "\r\n";

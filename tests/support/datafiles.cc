@@ -18,7 +18,7 @@ Tables sampletables(int version) {
   for (int slot = 0; slot < kslotcount; ++slot) {
     PLAYER& p = t.player[slot];
     p.location = static_cast<std::int16_t>(1 + (slot * 7 + version) % 99);
-    p.target = static_cast<std::int16_t>((slot + 1) % kfreeslots);
+    p.target = static_cast<std::int16_t>((slot + 1) % ktakeableslots);
     p.kills = static_cast<std::int16_t>(version * 100 + slot);
     p.status = 1;
     p.moves = static_cast<std::int16_t>(50 - version);

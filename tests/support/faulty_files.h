@@ -30,20 +30,20 @@ class FaultyFileSystem : public FileSystem {
   // Locks taken through this file system and not yet released.
   int locksheld() const { return locks_; }
 
-  std::optional<std::string> currentdirectory() override { return inner_.currentdirectory(); }
-  bool changedirectory(const std::string& path) override { return inner_.changedirectory(path); }
-  bool makedirectory(const std::string& path) override;
-  bool renamefile(const std::string& from, const std::string& to) override;
-  bool removefile(const std::string& path) override;
-  std::optional<std::string> readraw(const std::string& path, std::size_t max) override;
-  std::unique_ptr<TextFile> opentext(const std::string& path) override;
-  bool writefile(const std::string& path, const std::string& bytes) override;
-  std::optional<FileMode> filemode(const std::string& path) override { return inner_.filemode(path); }
-  std::unique_ptr<WritableFile> createtemporary(const std::string& prefix, std::string& reason) override;
-  Failure replacefile(const std::string& from, const std::string& to) override;
-  Failure syncdirectory(const std::string& path) override;
-  std::unique_ptr<FileLock> lockfile(const std::string& path, LockMode mode, const FileMode& newmode,
-                                     std::string& reason) override;
+  Result<std::string> currentdirectory() override { return inner_.currentdirectory(); }
+  Status changedirectory(const std::string& path) override { return inner_.changedirectory(path); }
+  Status makedirectory(const std::string& path) override;
+  bool isdirectory(const std::string& path) override { return inner_.isdirectory(path); }
+  Status renamefile(const std::string& from, const std::string& to) override;
+  Status removefile(const std::string& path) override;
+  Result<std::string> readraw(const std::string& path, std::size_t max) override;
+  Result<std::unique_ptr<TextFile>> opentext(const std::string& path) override;
+  Status writefile(const std::string& path, const std::string& bytes) override;
+  Result<FileMode> filemode(const std::string& path) override { return inner_.filemode(path); }
+  Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) override;
+  Status replacefile(const std::string& from, const std::string& to) override;
+  Status syncdirectory(const std::string& path) override;
+  Result<std::unique_ptr<FileLock>> lockfile(const std::string& path, LockMode mode, const FileMode& newmode) override;
 
  private:
   class File;
@@ -51,6 +51,8 @@ class FaultyFileSystem : public FileSystem {
 
   // Logs a step; true when it is the one to fail.
   bool fails(const std::string& what);
+  // The injected failure, naming what failed.
+  Status failure(const std::string& what) const { return Status::error(what, reason); }
   void note(const std::string& what) { log_.push_back(what); }
 
   FileSystem& inner_;

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "common/map.h"
-#include "door/dropfile.h"
-#include "door/session.h"
-#include "platform/files.h"
+#include "dropfile/dropfile.h"
+#include "game/visit.h"
 #include "platform/random.h"
+#include "tests/support/memory_files.h"
 #include "tests/support/scripted_console.h"
+#include "visit/session.h"
 
 namespace grimstay {
 
@@ -23,9 +24,17 @@ inline std::string crlf(const std::string& text) {
 }
 
 // A session over small hand-made tables, for running one screen at a time:
-// a scripted caller, a fake clock, the real map, and no data files.
+// a scripted caller, a fake clock, the real map, and a data directory in
+// memory (kdatadir), empty until a test puts files there.
+inline constexpr const char* kdatadir = "/bbs/grimdir";
+
 struct TestGame {
-  explicit TestGame(bool ansi = false) {
+  // disk, when given, is shared with other games (several visits of one
+  // BBS); otherwise the game has a disk of its own.
+  explicit TestGame(bool ansi = false, MemoryFileSystem* disk = nullptr) : files(disk ? *disk : owndisk) {
+    files.makedirectory("/bbs").ignore();
+    files.makedirectory(kdatadir).ignore();
+    session.store.setdirectory(kdatadir);
     buildmap(session.tables.rooms);
     session.colour = colourslots(ansi);
     session.today = clock.day;
@@ -45,19 +54,27 @@ struct TestGame {
     return p;
   }
 
-  // Makes the caller the player of a slot, standing where that player stands.
+  // Makes the caller the player of a slot.
   void playas(int slot) {
     setalias(session.door, textof(session.tables.player[slot].playername));
     session.me = static_cast<std::int16_t>(slot);
-    session.here = session.tables.player[slot].location;
   }
 
+  // Puts a file into the data directory.
+  void putfile(const std::string& name, std::string bytes) { files.put(std::string(kdatadir) + "/" + name, std::move(bytes)); }
+
+  MemoryFileSystem owndisk;
+  MemoryFileSystem& files;
   FakeClock clock;
   ScriptedConsole console{clock};
   Random random;
-  PosixFileSystem files;
   StringOut errors;
   Session session{console, clock, random, files, errors};
 };
+
+// A whole visit from a CHAIN.TXT-style door information file.
+inline int runchainvisit(Session& s, const char* doorpath) {
+  return runvisit(s, readdropfile(s.files, doorpath, DropFormat::chain));
+}
 
 }  // namespace grimstay

@@ -49,6 +49,8 @@ class MemoryTextFile : public TextFile {
   std::size_t at_ = 0;
 };
 
+Status failure(const std::string& what, int error) { return Status::error(what, std::strerror(error)); }
+
 }  // namespace
 
 class MemoryFileSystem::Lock : public FileLock {
@@ -67,18 +69,18 @@ class MemoryFileSystem::Writer : public WritableFile {
   Writer(MemoryFileSystem& fs, std::string name, std::string path)
       : fs_(fs), name_(std::move(name)), path_(std::move(path)) {}
   const std::string& name() const override { return name_; }
-  Failure append(std::string_view bytes) override {
+  Status append(std::string_view bytes) override {
     auto file = fs_.files_.find(path_);
-    if (file == fs_.files_.end()) return std::strerror(ENOENT);
+    if (file == fs_.files_.end()) return failure(name_, ENOENT);
     file->second.append(bytes);
-    return std::nullopt;
+    return {};
   }
-  Failure setmode(const FileMode& mode) override {
+  Status setmode(const FileMode& mode) override {
     fs_.modes_[path_] = mode;
-    return std::nullopt;
+    return {};
   }
-  Failure sync() override { return std::nullopt; }
-  Failure close() override { return std::nullopt; }
+  Status sync() override { return {}; }
+  Status close() override { return {}; }
 
  private:
   MemoryFileSystem& fs_;
@@ -112,79 +114,85 @@ std::set<std::string> MemoryFileSystem::filesin(const std::string& directory) co
   return names;
 }
 
+void MemoryFileSystem::removedirectory(const std::string& path) {
+  const std::string full = normal(path);
+  std::erase_if(directories_, [&](const std::string& d) { return d == full || d.starts_with(full + "/"); });
+  std::erase_if(files_, [&](const auto& f) { return f.first.starts_with(full + "/"); });
+}
+
 bool MemoryFileSystem::hasdirectory(const std::string& path) const { return directories_.count(path) != 0; }
 
-bool MemoryFileSystem::changedirectory(const std::string& path) {
+Status MemoryFileSystem::changedirectory(const std::string& path) {
   std::string full = absolute(path);
-  if (!hasdirectory(full)) return false;
+  if (!hasdirectory(full)) return failure(path, files_.count(full) ? ENOTDIR : ENOENT);
   cwd_ = full;
-  return true;
+  return {};
 }
 
-bool MemoryFileSystem::makedirectory(const std::string& path) {
+Status MemoryFileSystem::makedirectory(const std::string& path) {
   std::string full = absolute(path);
-  if (hasdirectory(full) || files_.count(full) || !hasdirectory(parentof(full))) return false;
+  if (hasdirectory(full) || files_.count(full)) return failure(path, EEXIST);
+  if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
   directories_.insert(full);
-  return true;
+  return {};
 }
 
-bool MemoryFileSystem::renamefile(const std::string& from, const std::string& to) {
+Status MemoryFileSystem::renamefile(const std::string& from, const std::string& to) {
   std::string source = absolute(from), target = absolute(to);
   auto file = files_.find(source);
-  if (file == files_.end() || files_.count(target) || hasdirectory(target) || !hasdirectory(parentof(target))) {
-    return false;
-  }
+  if (file == files_.end()) return failure(from, ENOENT);
+  if (files_.count(target) || hasdirectory(target)) return failure(from, EEXIST);
+  if (!hasdirectory(parentof(target))) return failure(from, ENOENT);
   files_[target] = std::move(file->second);
   files_.erase(source);
-  return true;
+  return {};
 }
 
-bool MemoryFileSystem::removefile(const std::string& path) {
+Status MemoryFileSystem::removefile(const std::string& path) {
   modes_.erase(absolute(path));
-  return files_.erase(absolute(path)) != 0;
+  return files_.erase(absolute(path)) != 0 ? Status() : failure(path, ENOENT);
 }
 
-std::optional<std::string> MemoryFileSystem::readraw(const std::string& path, std::size_t max) {
+Result<std::string> MemoryFileSystem::readraw(const std::string& path, std::size_t max) {
   auto file = files_.find(absolute(path));
-  if (file == files_.end()) return std::nullopt;
+  if (file == files_.end()) return failure(path, hasdirectory(absolute(path)) ? EISDIR : ENOENT);
   return file->second.substr(0, max);
 }
 
-std::unique_ptr<TextFile> MemoryFileSystem::opentext(const std::string& path) {
+Result<std::unique_ptr<TextFile>> MemoryFileSystem::opentext(const std::string& path) {
   auto file = files_.find(absolute(path));
-  if (file == files_.end()) return nullptr;
-  return std::make_unique<MemoryTextFile>(file->second);
+  if (file == files_.end()) return failure(path, hasdirectory(absolute(path)) ? EISDIR : ENOENT);
+  return std::unique_ptr<TextFile>(std::make_unique<MemoryTextFile>(file->second));
 }
 
-bool MemoryFileSystem::writefile(const std::string& path, const std::string& bytes) {
+Status MemoryFileSystem::writefile(const std::string& path, const std::string& bytes) {
   std::string full = absolute(path);
-  if (!hasdirectory(parentof(full)) || hasdirectory(full)) return false;
+  if (hasdirectory(full)) return failure(path, EISDIR);
+  if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
   files_[full] = bytes;
-  return true;
+  return {};
 }
 
-std::optional<FileMode> MemoryFileSystem::filemode(const std::string& path) {
+Result<FileMode> MemoryFileSystem::filemode(const std::string& path) {
   std::string full = absolute(path);
-  if (!files_.count(full)) return std::nullopt;
+  if (hasdirectory(full)) return FileMode{0755, std::nullopt};
+  if (!files_.count(full)) return failure(path, ENOENT);
   auto mode = modes_.find(full);
   return mode == modes_.end() ? FileMode{0644, std::nullopt} : mode->second;
 }
 
-std::unique_ptr<WritableFile> MemoryFileSystem::createtemporary(const std::string& prefix, std::string& reason) {
+Result<std::unique_ptr<WritableFile>> MemoryFileSystem::createtemporary(const std::string& prefix) {
   std::string name = prefix + std::to_string(++temporaries_);
   std::string full = absolute(name);
-  if (!hasdirectory(parentof(full))) {
-    reason = std::strerror(ENOENT);
-    return nullptr;
-  }
+  if (!hasdirectory(parentof(full))) return failure(prefix, ENOENT);
   files_[full] = "";
-  return std::make_unique<Writer>(*this, name, full);
+  return std::unique_ptr<WritableFile>(std::make_unique<Writer>(*this, name, full));
 }
 
-Failure MemoryFileSystem::replacefile(const std::string& from, const std::string& to) {
+Status MemoryFileSystem::replacefile(const std::string& from, const std::string& to) {
   std::string source = absolute(from), target = absolute(to);
   auto file = files_.find(source);
-  if (file == files_.end()) return std::strerror(ENOENT);
+  if (file == files_.end()) return failure(to, ENOENT);
   files_[target] = std::move(file->second);
   files_.erase(source);
   auto mode = modes_.find(source);
@@ -192,30 +200,26 @@ Failure MemoryFileSystem::replacefile(const std::string& from, const std::string
     modes_[target] = mode->second;
     modes_.erase(source);
   }
-  return std::nullopt;
+  return {};
 }
 
-Failure MemoryFileSystem::syncdirectory(const std::string& path) {
-  return hasdirectory(absolute(path)) ? Failure() : Failure(std::strerror(ENOENT));
+Status MemoryFileSystem::syncdirectory(const std::string& path) {
+  return hasdirectory(absolute(path)) ? Status() : failure(path, ENOENT);
 }
 
-std::unique_ptr<FileLock> MemoryFileSystem::lockfile(const std::string& path, LockMode, const FileMode& newmode,
-                                                     std::string& reason) {
+Result<std::unique_ptr<FileLock>> MemoryFileSystem::lockfile(const std::string& path, LockMode,
+                                                             const FileMode& newmode) {
   std::string full = absolute(path);
-  if (!hasdirectory(parentof(full))) {
-    reason = std::strerror(ENOENT);
-    return nullptr;
-  }
+  if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
   if (locksheld() > 0) {
     ++nestedlocks_;
-    reason = "this process holds the lock already";
-    return nullptr;
+    return Status::error(path, "this process holds the lock already");
   }
   if (!files_.count(full)) {
     files_[full] = "";
     modes_[full] = newmode;
   }
-  return std::make_unique<Lock>(locks_);
+  return std::unique_ptr<FileLock>(std::make_unique<Lock>(locks_));
 }
 
 }  // namespace grimstay

@@ -24,26 +24,28 @@ class MemoryFileSystem : public FileSystem {
   void put(const std::string& path, std::string bytes);
   // The contents of a file by absolute path; nothing when there is none.
   std::optional<std::string> get(const std::string& path) const;
+  // Takes away a directory, whatever it holds.
+  void removedirectory(const std::string& path);
   // The absolute paths of every file in a directory.
   std::set<std::string> filesin(const std::string& directory) const;
 
   int locksheld() const { return locks_; }
   int nestedlocks() const { return nestedlocks_; }
 
-  std::optional<std::string> currentdirectory() override { return cwd_; }
-  bool changedirectory(const std::string& path) override;
-  bool makedirectory(const std::string& path) override;
-  bool renamefile(const std::string& from, const std::string& to) override;
-  bool removefile(const std::string& path) override;
-  std::optional<std::string> readraw(const std::string& path, std::size_t max) override;
-  std::unique_ptr<TextFile> opentext(const std::string& path) override;
-  bool writefile(const std::string& path, const std::string& bytes) override;
-  std::optional<FileMode> filemode(const std::string& path) override;
-  std::unique_ptr<WritableFile> createtemporary(const std::string& prefix, std::string& reason) override;
-  Failure replacefile(const std::string& from, const std::string& to) override;
-  Failure syncdirectory(const std::string& path) override;
-  std::unique_ptr<FileLock> lockfile(const std::string& path, LockMode mode, const FileMode& newmode,
-                                     std::string& reason) override;
+  Result<std::string> currentdirectory() override { return cwd_; }
+  Status changedirectory(const std::string& path) override;
+  Status makedirectory(const std::string& path) override;
+  bool isdirectory(const std::string& path) override { return hasdirectory(absolute(path)); }
+  Status renamefile(const std::string& from, const std::string& to) override;
+  Status removefile(const std::string& path) override;
+  Result<std::string> readraw(const std::string& path, std::size_t max) override;
+  Result<std::unique_ptr<TextFile>> opentext(const std::string& path) override;
+  Status writefile(const std::string& path, const std::string& bytes) override;
+  Result<FileMode> filemode(const std::string& path) override;
+  Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) override;
+  Status replacefile(const std::string& from, const std::string& to) override;
+  Status syncdirectory(const std::string& path) override;
+  Result<std::unique_ptr<FileLock>> lockfile(const std::string& path, LockMode mode, const FileMode& newmode) override;
 
  private:
   class Lock;

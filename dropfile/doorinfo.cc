@@ -1,4 +1,4 @@
-#include "door/doorinfo.h"
+#include "dropfile/doorinfo.h"
 
 namespace grimstay {
 namespace {

@@ -1,4 +1,4 @@
-#include "door/colours.h"
+#include "visit/colours.h"
 
 namespace grimstay {
 

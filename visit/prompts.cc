@@ -1,4 +1,4 @@
-#include "door/prompts.h"
+#include "visit/prompts.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -40,6 +40,14 @@ char waitforkey(Session& s) {
 std::string waitforline(Session& s, std::size_t capacity) {
   waitkey(s);
   return s.console.readline(capacity);
+}
+
+void listplayers(Session& s) {
+  say(s, "\n\n");
+  for (int slot = 0; slot < kslotcount; ++slot) {
+    const PLAYER& p = s.tables.player[slot];
+    if (p.location != 0) sayf(s, " %d  %s \n", slot, textof(p.playername).c_str());
+  }
 }
 
 }  // namespace grimstay

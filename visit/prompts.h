@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/session.h"
+#include "visit/session.h"
 
 namespace grimstay {
 
@@ -25,5 +25,9 @@ void waitkey(Session& s);
 char waitforkey(Session& s);
 // waitkey, then a whole line read with echo, at most capacity characters.
 std::string waitforline(Session& s, std::size_t capacity);
+
+// " %d  %s " for every slot in play, after two line ends: the answer to "L"
+// at the player questions of the attack and the squeal.
+void listplayers(Session& s);
 
 }  // namespace grimstay

@@ -1,4 +1,4 @@
-#include "door/dropfile.h"
+#include "dropfile/dropfile.h"
 
 #include <algorithm>
 #include <climits>
@@ -97,25 +97,23 @@ DoorInfo parsedorinfo(std::string_view bytes) {
   return info;
 }
 
-int readdoorfile(FileSystem& files, const std::string& path, DoorInfo& info) {
+Result<DoorInfo> readdoorfile(FileSystem& files, const std::string& path) {
   auto bytes = files.readraw(path, DOORBUFSIZE);
-  if (!bytes) return -1;
-  info = parsechain(*bytes);
-  return 0;
+  if (!bytes.ok()) return bytes.status();
+  return parsechain(*bytes);
 }
 
-std::optional<DropFile> readdropfile(FileSystem& files, const char* path, DropFormat format) {
-  if (path == nullptr) return std::nullopt;
-  DropFile drop;
+Result<DropFile> readdropfile(FileSystem& files, const char* path, DropFormat format) {
+  if (path == nullptr) return Status::error("the drop file", "the command line names none");
   if (format == DropFormat::chain) {
-    if (readdoorfile(files, path, drop.info) == -1) return std::nullopt;
-    return drop;
+    auto info = readdoorfile(files, path);
+    if (!info.ok()) return info.status();
+    return DropFile{*info, DoorLine{}};
   }
   auto bytes = files.readraw(path, kdropfilebufsize);
-  if (!bytes) return std::nullopt;
+  if (!bytes.ok()) return bytes.status();
   if (format == DropFormat::door32) return parsedoor32(*bytes);
-  drop.info = format == DropFormat::doorsys ? parsedoorsys(*bytes) : parsedorinfo(*bytes);
-  return drop;
+  return DropFile{format == DropFormat::doorsys ? parsedoorsys(*bytes) : parsedorinfo(*bytes), DoorLine{}};
 }
 
 }  // namespace grimstay

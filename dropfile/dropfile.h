@@ -1,10 +1,9 @@
 #pragma once
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "door/doorinfo.h"
+#include "dropfile/doorinfo.h"
 #include "platform/files.h"
 
 namespace grimstay {
@@ -58,14 +57,13 @@ DoorInfo parsedorinfo(std::string_view bytes);
 // Copies a text into the alias, cut to 80 characters.
 void setalias(DoorInfo& info, std::string_view name);
 
-// Reads the door information file named by path: 0 when it could be opened
-// (DoorInfo filled from at most DOORBUFSIZE bytes), -1 when it could not
-// (DoorInfo left as it was).
-int readdoorfile(FileSystem& files, const std::string& path, DoorInfo& info);
+// Reads the door information file named by path: DoorInfo filled from at
+// most DOORBUFSIZE bytes, or the error when the file cannot be opened.
+Result<DoorInfo> readdoorfile(FileSystem& files, const std::string& path);
 
 // Reads a drop file of the given format: CHAIN.TXT-style through
-// readdoorfile, the others from at most kdropfilebufsize bytes. Nothing when
+// readdoorfile, the others from at most kdropfilebufsize bytes. Fails when
 // path is null (the BBS named no file) or the file cannot be opened.
-std::optional<DropFile> readdropfile(FileSystem& files, const char* path, DropFormat format);
+Result<DropFile> readdropfile(FileSystem& files, const char* path, DropFormat format);
 
 }  // namespace grimstay
