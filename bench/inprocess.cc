@@ -157,7 +157,8 @@ InProcessFigures measureinprocess(const Game& game, const std::string& savedir, 
   timed(benchmark::RegisterBenchmark("save", [&](benchmark::State& state) {
     PosixFileSystem files;
     for (auto _ : state) {
-      if (Status saved = Store(files).save(tables); !saved.ok()) state.SkipWithError(saved.message().c_str());
+      Tables now = tables;
+      if (Status saved = Store(files).save(now); !saved.ok()) state.SkipWithError(saved.message().c_str());
     }
   }));
   timed(benchmark::RegisterBenchmark("save baseline", [&](benchmark::State& state) {

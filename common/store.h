@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,10 +9,13 @@
 
 namespace grimstay {
 
-// The lock file in the data directory. Saves hold it exclusively and loads
-// shared, so that several BBS nodes on one data directory never read files
-// from two saves nor interleave two saves. It is never held across a wait
-// for a key.
+// The lock file in the data directory. Every change of the data files is made
+// under it held exclusively, and every read under it held at least shared,
+// so that several BBS nodes on one data directory never read files of two
+// commits nor interleave two commits. It is never held across a wait for a
+// key. Its first bytes count the commits made so far: a process that sees
+// the count unchanged knows, without reading a data file, that nobody has
+// committed since it last read or wrote them.
 inline constexpr const char* klockfile = "grimstay.lock";
 
 // The file images of the three data files, from the tables.
@@ -27,8 +31,10 @@ struct Loaded {
   Status squelsuncreated;  // why a missing squel.gs could not be created
 };
 
-// The game's data files in one data directory, read and written by name
-// within it. An empty directory is the working directory.
+// The game's data files in one data directory, read and written by path
+// within it (an empty directory is the working directory). The files are the
+// one truth that every node shares; the tables a visit holds are a view of
+// them, read again whenever another process has committed since.
 class Store {
  public:
   explicit Store(FileSystem& files, std::string directory = "") : files_(files), directory_(std::move(directory)) {}
@@ -53,24 +59,89 @@ class Store {
   // to be created and could not be.
   Status loadsquels(Tables& tables);
 
-  // Loads objects.gs, players.gs and squel.gs under the shared lock, so that
-  // all three come from one save. A missing squel.gs is created, with the
-  // default squeals, under the exclusive lock; since the shared lock must be
-  // given up for that, the three files are then loaded again from scratch.
+  // Start-up's load of objects.gs, players.gs and squel.gs, all three from
+  // one commit. A missing squel.gs is created, with the default squeals,
+  // under the exclusive lock; since the shared lock must be given up for
+  // that, the three files are then loaded again from scratch.
   Loaded load(Tables& tables);
 
-  // Writes players.gs, objects.gs and squel.gs from the tables, all three or
-  // none, under the exclusive lock.
-  Status save(const Tables& tables);
+  // Whether another process has committed since this store last read or
+  // wrote the files. Reads no data file.
+  bool changed();
+
+  // Reads the three files into the tables again, when and only when another
+  // process has committed since.
+  Status refresh(Tables& tables);
+
+  // One change of the game: under the exclusive lock, reads the files again
+  // if another process has committed since, lets apply(tables) check and
+  // change the tables as they are now, and commits every file whose image
+  // apply changed, all of them or none. On failure the files are as they
+  // were (or, past the journal, as the commit leaves them once the next
+  // process finishes it) and the tables are read again at the next refresh.
+  template <typename Apply>
+  Status transact(Tables& tables, Apply&& apply);
+
+  // The farewell's save: all three files written from the files as they are
+  // now, which hold every commit of this visit and of every other process.
+  Status save(Tables& tables);
+
+  // For a process that replaces the whole game (initgs) while it holds the
+  // exclusive lock: drops what an interrupted commit left, so that nothing of
+  // the old game is finished over the new one, and counts a commit, so that
+  // every running visit reads the new game.
+  Status beginreplacing(FileLock& lock);
 
  private:
+  struct Images {
+    std::string players, objects, squels;
+    bool operator==(const Images&) const = default;
+  };
+  static Images imagesof(const Tables& tables);
+
+  // Under the exclusive lock: finishes a commit broken off after its journal
+  // and removes the temporaries of one broken off before.
+  Status settle(FileLock& lock);
+  Status removetemporaries();
+  void syncdirectory();
+  // Under the exclusive lock: settles, then reads the files again when
+  // another process has committed since this store last saw them.
+  Status catchup(FileLock& lock, Tables& tables);
+  // Reads all three files into the tables from scratch; fails when
+  // objects.gs or players.gs cannot be opened. A missing squel.gs reads as
+  // the default squeals.
+  Status reread(Tables& tables);
+  // Writes the files whose images differ from before (all three when all is
+  // set), counting the commit.
+  Status commit(FileLock& lock, const Images& before, const Tables& tables, bool all);
+  Status createsquels(FileLock& lock, Tables& tables);
   bool readsquels(Tables& tables);
-  Status createsquels(Tables& tables);
+  bool journalpending();
+  // The commit count in the lock file as it stands; empty before the first.
+  std::string readcount();
+  Status countcommit(FileLock& lock);
   // A new data file gets the mode the operator gave players.gs.
   std::optional<FileMode> datafilemode();
+  Status forget(Status failed) {
+    seen_.reset();
+    return failed;
+  }
 
   FileSystem& files_;
   std::string directory_;
+  // The commit count as this store last read or wrote the files; nothing
+  // when it does not know.
+  std::optional<std::string> seen_;
 };
+
+template <typename Apply>
+Status Store::transact(Tables& tables, Apply&& apply) {
+  auto held = lock(LockMode::exclusive);
+  if (!held.ok()) return forget(held.status());
+  if (Status caught = catchup(**held, tables); !caught.ok()) return forget(caught);
+  const Images before = imagesof(tables);
+  apply(tables);
+  return commit(**held, before, tables, false);
+}
 
 }  // namespace grimstay

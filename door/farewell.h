@@ -9,4 +9,9 @@ namespace grimstay {
 // not be saved.
 int farewell(Session& s, bool save);
 
+// The goodbye screen after the data files could not be written (doing is
+// "save") or read again ("read"): the caller is told the game could not be
+// saved, the operator why; exit status 1.
+int farewell(Session& s, const Status& failed, const char* doing = "save");
+
 }  // namespace grimstay

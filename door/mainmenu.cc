@@ -1,4 +1,5 @@
 #include "door/screens.h"
+#include "visit/commit.h"
 #include "visit/prompts.h"
 
 namespace grimstay {
@@ -25,7 +26,8 @@ void playerlist(Session& s) {
 // Sets the operator's own moves for today.
 void movessetting(Session& s) {
   say(s, "\n How many moves do you want?");
-  s.self().moves = toint16(waitforline(s, kmoveslinecapacity));
+  const std::int16_t moves = toint16(waitforline(s, kmoveslinecapacity));
+  commit(s, [&](Tables& t) { t.player[s.me].moves = moves; });
   waitforkey(s);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "door/screens.h"
+#include "visit/commit.h"
 #include "visit/prompts.h"
 
 namespace grimstay {
@@ -63,20 +64,41 @@ int askroom(Session& s) {
   }
 }
 
-bool alreadyentered(const Session& s, int p, int r) {
+bool alreadyentered(const Tables& t, int p, int r) {
   for (int entry = 1; entry < knarkcount; ++entry) {
-    const SQUEL& q = s.tables.nark[entry];
+    const SQUEL& q = t.nark[entry];
     if (q.decision == 1 && q.player == p && q.location == r) return true;
   }
   return false;
 }
 
 // The newest squeal goes first; the oldest of the ten drops out.
-void storesqueal(Session& s, bool truth, int p, int r) {
-  SQUEL* nark = s.tables.nark;
+void storesqueal(Tables& t, bool truth, int p, int r) {
+  SQUEL* nark = t.nark;
   for (int entry = knarkcount - 1; entry > 1; --entry) nark[entry] = nark[entry - 1];
   nark[1] = SQUEL{static_cast<std::int16_t>(truth ? 1 : 0), static_cast<std::int16_t>(p),
                   static_cast<std::int16_t>(r)};
+}
+
+// How a squeal was judged, against where its player stands at the commit.
+enum class Verdict { paid, toomany, repeated, charged };
+
+// Judges a squeal on the tables as they are now and books it: a true one
+// counts toward the day's limit and, when it is paid, is stored with its
+// payment; a false one is stored with its cost.
+Verdict judge(Tables& t, int me, int p, int r) {
+  PLAYER& caller = t.player[me];
+  if (t.player[p].location != r) {
+    addclamped(caller.moves, -kfalsecost);
+    storesqueal(t, false, p, r);
+    return Verdict::charged;
+  }
+  addclamped(caller.stop, 1);
+  if (caller.stop >= ktruelimit) return Verdict::toomany;
+  if (alreadyentered(t, p, r)) return Verdict::repeated;
+  addclamped(caller.moves, ktruepay);
+  storesqueal(t, true, p, r);
+  return Verdict::paid;
 }
 
 }  // namespace
@@ -103,6 +125,8 @@ bool squealmenu(Session& s) {
 }
 
 void readsqueals(Session& s) {
+  // The file is shown as it stands when the reading is paid for.
+  commit(s, [&](Tables& t) { addclamped(t.player[s.me].moves, -kreadcost); });
   say(s, s.colour.cls + "\nThis is the Squeal File\n\n\n");
   int truecount = 0;
   for (int entry = 1; entry < knarkcount; ++entry) {
@@ -113,7 +137,6 @@ void readsqueals(Session& s) {
   sayf(s, "\n\n%d of these were true when they were written\n They could have changed since then!!!\n",
        truecount);
   say(s, "That cost you 2 moves\n\n");
-  addclamped(s.self().moves, -kreadcost);
   waitforkey(s);
 }
 
@@ -128,29 +151,26 @@ void writesqueal(Session& s) {
   const int r = askroom(s);
   sayf(s, "The location of %s is %s\n", name.c_str(), s.roomname(r));
 
-  PLAYER& me = s.self();
-  const bool truth = s.tables.player[p].location == r;
-  if (truth) {
-    say(s, " This is a true statement\n");
-    addclamped(me.stop, 1);
-    if (me.stop >= ktruelimit) {
+  // The squeal is judged, paid or charged and stored in one commit, before
+  // the caller is told: what he is shown as done is in the files.
+  Verdict verdict = Verdict::charged;
+  commit(s, [&](Tables& t) { verdict = judge(t, s.me, p, r); });
+  switch (verdict) {
+    case Verdict::toomany:
+      say(s, " This is a true statement\n");
       say(s, "\nYou have squealed too many times\n");
-      waitforkey(s);
-      return;
-    }
-    if (alreadyentered(s, p, r)) {
+      break;
+    case Verdict::repeated:
+      say(s, " This is a true statement\n");
       say(s, "\nThat has already been entered....sorry\n\n\n");
-      waitforkey(s);
-      return;
-    }
-    say(s, "That was worth 2 moves!!!\n\n");
-    addclamped(me.moves, ktruepay);
-  } else {
-    say(s, " This information is false!! You sneaky Devil!!\n");
-    addclamped(me.moves, -kfalsecost);
+      break;
+    case Verdict::paid:
+      say(s, " This is a true statement\n");
+      say(s, "That was worth 2 moves!!!\n\n");
+      break;
+    case Verdict::charged: say(s, " This information is false!! You sneaky Devil!!\n"); break;
   }
   waitforkey(s);
-  storesqueal(s, truth, p, r);
 }
 
 }  // namespace grimstay

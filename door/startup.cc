@@ -6,6 +6,7 @@
 #include "common/map.h"
 #include "common/rules.h"
 #include "door/farewell.h"
+#include "visit/commit.h"
 #include "visit/prompts.h"
 
 namespace grimstay {
@@ -36,24 +37,18 @@ void enterdatadirectory(Session& s, const std::string& named) {
   }
 }
 
-void identifycaller(Session& s) {
-  for (int slot = 0; slot < kslotcount; ++slot) {
-    if (textof(s.tables.player[slot].playername) == textof(s.door.alias)) s.me = static_cast<std::int16_t>(slot);
-  }
-}
-
 StartupEnd endwith(int status, Status cause) { return StartupEnd{false, status, std::move(cause)}; }
 
-}  // namespace
-
-void dailygrant(Session& s) {
-  PLAYER& p = s.self();
-  if (p.day != s.today) {
+// The day's grant: 50 fresh moves and no true squeals yet, once a day.
+void dailygrant(PLAYER& p, int today) {
+  if (p.day != today) {
     p.moves = kdailymoves;
     p.stop = 0;
-    p.day = static_cast<std::int16_t>(s.today);
+    p.day = static_cast<std::int16_t>(today);
   }
 }
+
+}  // namespace
 
 StartupEnd startup(Session& s, const Result<DropFile>& drop) {
   if (!drop.ok()) {
@@ -88,13 +83,18 @@ StartupEnd startup(Session& s, const Result<DropFile>& drop) {
     say(s, "oh oh...no player file found...must re initialize..");
     return endwith(farewell(s, false), Status::error(s.store.pathof(kplayersfile), "cannot be opened"));
   }
-  identifycaller(s);
-  dailygrant(s);
+  // The last slot that holds the caller's name is his; with none he works on slot 40.
+  if (const int slot = slotofalias(s.tables, textof(s.door.alias)); slot >= 0) s.me = static_cast<std::int16_t>(slot);
   if (!loaded.squelsuncreated.ok()) {
     s.errors << "grimstay: could not create " << loaded.squelsuncreated.message()
              << "; the default squeals are kept in memory\n";
   }
   s.colour = colourslots(s.door.ansi != 0);
+  try {
+    commit(s, [&](Tables& t) { dailygrant(t.player[s.me], s.today); });
+  } catch (const StoreFailed& failed) {
+    return endwith(farewell(s, failed.status, failed.doing), failed.status);
+  }
   return {};
 }
 

@@ -18,7 +18,4 @@ struct [[nodiscard]] StartupEnd {
 // the caller's slot and his daily moves, the squeals and the colour slots.
 StartupEnd startup(Session& s, const Result<DropFile>& drop);
 
-// The day's grant: 50 fresh moves and no true squeals yet, once a day.
-void dailygrant(Session& s);
-
 }  // namespace grimstay

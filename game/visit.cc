@@ -4,6 +4,7 @@
 #include "door/screens.h"
 #include "door/startup.h"
 #include "hotel/hotel.h"
+#include "visit/commit.h"
 #include "visit/prompts.h"
 
 namespace grimstay {
@@ -57,9 +58,15 @@ int runvisit(Session& s, const Result<DropFile>& drop) {
   if (s.console.hungup()) return 0;
   Screen screen = Screen::title;
   try {
-    while (screen != Screen::farewell) screen = show(s, screen);
+    while (screen != Screen::farewell) {
+      // Every screen shows the game as it is now, other nodes' moves included.
+      refresh(s);
+      screen = show(s, screen);
+    }
   } catch (const LineDropped&) {
   } catch (const IdleTimeout&) {
+  } catch (const StoreFailed& failed) {
+    return farewell(s, failed.status, failed.doing);
   }
   return farewell(s, true);
 }

@@ -4,6 +4,7 @@
 
 #include "common/rules.h"
 #include "hotel/objects.h"
+#include "visit/commit.h"
 #include "visit/prompts.h"
 
 namespace grimstay {
@@ -28,9 +29,9 @@ constexpr WeaponTexts kweapontexts[4] = {
 };
 
 // Whether a slot carries any object of a kind. Number 0 is never an object.
-bool carriesany(const Session& s, int slot, const ObjectKind& kind) {
+bool carriesany(const Tables& t, int slot, const ObjectKind& kind) {
   for (int i = std::max(kind.first, 1); i <= kind.last; ++i) {
-    if (carriedby(s.tables.object[i], slot)) return true;
+    if (carriedby(t.object[i], slot)) return true;
   }
   return false;
 }
@@ -54,17 +55,33 @@ int askvictim(Session& s) {
   }
 }
 
-void kill(Session& s, PLAYER& victim, const WeaponTexts& texts) {
-  const Colours& c = s.colour;
-  say(s, texts.blinkfirst ? c.blinkred + c.bold : c.bold + c.blinkred);
-  say(s, "You killed them!!!!\n" + c.normal);
-  PLAYER& me = s.self();
-  ++me.kills;
+// How an attack went, decided on the tables as they are at the commit.
+enum class Strike { notyours, nothere, notweapon, lost, unarmed, killed };
+
+// The attack of slot me on slot v with weapon key w, checked in the game's
+// order against what both stand in and carry now, and its outcome booked:
+// the attacker's moves gone after a defence, or the victim dead in a random
+// room and the kill counted.
+Strike strike(Tables& t, Random& random, int me, int v, char w) {
+  PLAYER& attacker = t.player[me];
+  // A number beyond the table never indexes it, and a caller whose damaged
+  // slot names himself as target cannot kill himself.
+  if (v != attacker.target || !isslot(v) || v == me) return Strike::notyours;
+  PLAYER& victim = t.player[v];
+  if (victim.location != attacker.location) return Strike::nothere;
+  if (w < '1' || w > '4') return Strike::notweapon;
+  const int key = w - '0';
+  // The defence decides first, whatever the attacker carries.
+  if (carriesany(t, v, defenceagainst(key))) {
+    attacker.moves = 0;
+    return Strike::lost;
+  }
+  if (!carriesany(t, me, weaponkind(key))) return Strike::unarmed;
+  ++attacker.kills;
   victim.status = 0;
   // Drawn from the generator as it stands, before newtarget seeds it again.
-  victim.location = randomplayerroom(s.random);
-  waitforkey(s);
-  newtarget(s);
+  victim.location = randomplayerroom(random);
+  return Strike::killed;
 }
 
 }  // namespace
@@ -75,52 +92,57 @@ AttackEnd attack(Session& s) {
   say(s, "1=Pistol,2=flamethrower,3=gas sprayer,4=knife??");
   const char weapon = waitforkey(s);  // tested only after the target and the room
   const int v = askvictim(s);
-  PLAYER& me = s.self();
-  // A number beyond the table never indexes it, and a caller whose damaged
-  // slot names himself as target cannot kill himself.
-  if (v != me.target || !isslot(v) || v == s.me) {
+  Strike struck = Strike::notyours;
+  std::string name;
+  commit(s, [&](Tables& t) {
+    struck = strike(t, s.random, s.me, v, weapon);
+    if (isslot(v)) name = textof(t.player[v].playername);
+  });
+  if (struck == Strike::notyours) {
     say(s, c.bold + "\n They are not your target so you can't kill them!!\n" + c.normal);
     waitforkey(s);
     return AttackEnd::stay;
   }
-  PLAYER& victim = s.tables.player[v];
-  if (victim.location != me.location) {
+  if (struck == Strike::nothere) {
     say(s, "\nThey are not Here!!!\nHit any key to continue");
     waitforkey(s);
     return AttackEnd::stay;
   }
-  const std::string name = textof(victim.playername);
   sayf(s, "\nYou are attacking %s with %c\n", name.c_str(), weapon);
-  if (weapon < '1' || weapon > '4') {
+  if (struck == Strike::notweapon) {
     say(s, "That is not a weapon\n");
     waitforkey(s);
     return AttackEnd::stay;
   }
-  const int key = weapon - '0';
-  const WeaponTexts& texts = kweapontexts[key - 1];
-  // The defence decides first, whatever the attacker carries.
-  if (carriesany(s, v, defenceagainst(key))) {
-    sayf(s, texts.defencetext, name.c_str());
-    me.moves = 0;
-    waitforkey(s);
-    return AttackEnd::lost;
+  const WeaponTexts& texts = kweapontexts[weapon - '1'];
+  switch (struck) {
+    case Strike::lost:
+      sayf(s, texts.defencetext, name.c_str());
+      waitforkey(s);
+      return AttackEnd::lost;
+    case Strike::unarmed:
+      say(s, texts.missingtext);
+      waitforkey(s);
+      return AttackEnd::stay;
+    default: break;
   }
-  if (!carriesany(s, s.me, weaponkind(key))) {
-    say(s, texts.missingtext);
-    waitforkey(s);
-    return AttackEnd::stay;
-  }
-  kill(s, victim, texts);
+  say(s, texts.blinkfirst ? c.blinkred + c.bold : c.bold + c.blinkred);
+  say(s, "You killed them!!!!\n" + c.normal);
+  waitforkey(s);
+  newtarget(s);
   return AttackEnd::stay;
 }
 
 void newtarget(Session& s) {
-  seedfromclock(s.random, s.clock);
-  PLAYER& me = s.self();
-  const std::int16_t r = drawnewtarget(s.tables, s.me, s.random);
+  std::int16_t r = -1;
+  commit(s, [&](Tables& t) {
+    seedfromclock(s.random, s.clock);
+    r = drawnewtarget(t, s.me, s.random);
+    if (!isslot(r)) return;
+    t.player[s.me].target = r;
+    t.player[r].status = 1;
+  });
   if (!isslot(r)) return;
-  me.target = r;
-  s.tables.player[r].status = 1;
   sayf(s, "\n Your new target is %s\n", textof(s.tables.player[r].playername).c_str());
   waitforkey(s);
 }

@@ -4,6 +4,7 @@
 
 #include "hotel/attack.h"
 #include "hotel/objects.h"
+#include "visit/commit.h"
 #include "visit/prompts.h"
 
 namespace grimstay {
@@ -15,24 +16,49 @@ char upper(char key) { return key >= 'a' && key <= 'z' ? static_cast<char>(key -
 // shown as room 0, which has no exits.
 const ROOM& roomhere(const Session& s) { return s.tables.rooms[isroom(s.here()) ? s.here() : 0]; }
 
+// What the start of a cycle found and did, on the tables as they are now.
+enum class CycleStart { nomoves, revived, alive };
+
+// A dead caller with moves left is revived at a cost of 2 moves, and
+// whenever the caller is in the hotel his target is alive.
+CycleStart settlecycle(Tables& t, int slot) {
+  PLAYER& me = t.player[slot];
+  if (me.moves <= 0) return CycleStart::nomoves;
+  const bool dead = me.status == 0;
+  if (dead) {
+    me.status = 1;
+    me.moves = static_cast<std::int16_t>(me.moves - 2);
+  }
+  if (isslot(me.target)) t.player[me.target].status = 1;
+  return dead ? CycleStart::revived : CycleStart::alive;
+}
+
 // The start of every cycle. Returns false when the caller has no moves left
 // and must leave the hotel.
 bool startcycle(Session& s) {
-  PLAYER& me = s.self();
-  if (me.moves <= 0) {
+  refresh(s);
+  // Most cycles change nothing: the caller alive, his target too. Those are
+  // seen on a copy of the view, which is as current as the files, and take
+  // no lock; the others are made as a commit on the files as they are then.
+  Tables preview = s.tables;
+  CycleStart start = settlecycle(preview, s.me);
+  if (playersimage(preview) != playersimage(s.tables)) {
+    commit(s, [&](Tables& t) { start = settlecycle(t, s.me); });
+  }
+  if (s.killedmeanwhile) {
+    s.killedmeanwhile = false;
+    say(s, "\nSomebody got to you while you roamed the Nightrest....you were killed!!!\n");
+  }
+  if (start == CycleStart::nomoves) {
     say(s, " \n\nSorry You have no more moves left today\nPlease come back tommorrow\n");
     say(s, " Hit Enter to continue");
     waitforkey(s);
     return false;
   }
-  if (me.status == 0) {
+  if (start == CycleStart::revived) {
     say(s, "\nI am reviving you now....it is costing you 2 moves\n");
-    me.status = 1;
-    me.moves = static_cast<std::int16_t>(me.moves - 2);
     waitforkey(s);
   }
-  // Whenever the caller is in the hotel, his target is alive.
-  if (isslot(me.target)) s.tables.player[me.target].status = 1;
   return true;
 }
 
@@ -66,15 +92,21 @@ void drawroom(Session& s) {
   sayf(s, "%sYou have %d moves left\n%sCommand>>", c.lightmagenta.c_str(), s.self().moves, c.normal.c_str());
 }
 
-// A step through one exit of the room: a move, or nothing without an exit.
-void walk(Session& s, std::int16_t exit) {
+// A step through one exit of the room shown: a move, or nothing without an
+// exit. A caller whom another node's attack has moved meanwhile is no longer
+// in that room, and the step is not made.
+void walk(Session& s, std::int16_t from, std::int16_t exit) {
   if (exit == 0) {
     say(s, "\n\n\nYou can't go that way\n Press Enter");
     waitforkey(s);
     return;
   }
-  s.self().location = exit;
-  s.self().moves = static_cast<std::int16_t>(s.self().moves - 1);
+  commit(s, [&](Tables& t) {
+    PLAYER& me = t.player[s.me];
+    if (me.location != from) return;
+    me.location = exit;
+    me.moves = static_cast<std::int16_t>(me.moves - 1);
+  });
 }
 
 }  // namespace
@@ -100,14 +132,15 @@ bool enterhotel(Session& s) {
 void hotel(Session& s) {
   while (startcycle(s)) {
     drawroom(s);
+    const std::int16_t from = s.here();
     const ROOM& room = roomhere(s);
     switch (upper(waitforkey(s))) {
-      case 'N': walk(s, room.north); break;
-      case 'S': walk(s, room.south); break;
-      case 'E': walk(s, room.east); break;
-      case 'W': walk(s, room.west); break;
-      case 'U': walk(s, room.up); break;
-      case 'D': walk(s, room.down); break;
+      case 'N': walk(s, from, room.north); break;
+      case 'S': walk(s, from, room.south); break;
+      case 'E': walk(s, from, room.east); break;
+      case 'W': walk(s, from, room.west); break;
+      case 'U': walk(s, from, room.up); break;
+      case 'D': walk(s, from, room.down); break;
       case 'T': takeobject(s); break;
       case 'L':
         leaveobjects(s);
@@ -118,7 +151,7 @@ void hotel(Session& s) {
         if (attack(s) == AttackEnd::lost) return;
         break;
       case 'Q':
-        s.self().status = 1;
+        commit(s, [&](Tables& t) { t.player[s.me].status = 1; });
         return;
       default:
         say(s, "\n\nThat is not a command\n Hit enter ");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "visit/commit.h"
 #include "visit/prompts.h"
 
 namespace grimstay {
@@ -25,6 +26,37 @@ void refuse(Session& s, const char* text) {
   waitforkey(s);
 }
 
+// How a take went, decided on the tables as they are at the commit.
+enum class Take { taken, nothere, weaponsfull, defencesfull, untakeable };
+
+// Takes object n into slot me when it lies in the room where he stands now
+// and he carries fewer than two of its type now.
+Take take(Tables& t, int me, int n) {
+  if (n < 1 || n >= kobjectcount) return Take::nothere;
+  OBJECT& o = t.object[n];
+  PLAYER& p = t.player[me];
+  if (!liesin(o, p.location)) return Take::nothere;
+  if (o.type != 0 && o.type != 1) return Take::untakeable;  // neither weapon nor defence
+  const bool weapon = o.type == 0;
+  std::int16_t& carried = weapon ? p.weop : p.defs;
+  if (carried >= 2) return weapon ? Take::weaponsfull : Take::defencesfull;
+  o.location = static_cast<std::int16_t>(me);
+  o.select = 1;
+  ++carried;
+  return Take::taken;
+}
+
+// Leaves object i, if slot me still carries it, in the room where he stands now.
+void leave(Tables& t, int me, int i) {
+  OBJECT& o = t.object[i];
+  if (!carriedby(o, me)) return;
+  PLAYER& p = t.player[me];
+  o.location = p.location;
+  o.select = 0;
+  if (o.type == 0) --p.weop;
+  if (o.type == 1) --p.defs;
+}
+
 }  // namespace
 
 void takeobject(Session& s) {
@@ -32,36 +64,27 @@ void takeobject(Session& s) {
   say(s, "What is the number of the object to take?");
   // The one question of the hotel without the idle timeout: no waitkey.
   const std::string line = firstfilledline(s);
-  const int n = toint16(line);
-  if (!startswithnumber(line) || n < 1 || n >= kobjectcount || !liesin(s.tables.object[n], s.here())) {
-    refuse(s, "\n\nThat object is not here!!! \n Hit Enter to continue");
-    return;
+  const int n = startswithnumber(line) ? toint16(line) : 0;
+  Take taken = Take::nothere;
+  commit(s, [&](Tables& t) { taken = take(t, s.me, n); });
+  switch (taken) {
+    case Take::nothere: refuse(s, "\n\nThat object is not here!!! \n Hit Enter to continue"); break;
+    case Take::weaponsfull: refuse(s, "You can only have two weapons\n Press enter"); break;
+    case Take::defencesfull: refuse(s, "You can only have two defenses\n Press enter"); break;
+    case Take::taken:
+    case Take::untakeable: break;
   }
-  OBJECT& o = s.tables.object[n];
-  if (o.type != 0 && o.type != 1) return;  // neither weapon nor defence: not taken
-  const bool weapon = o.type == 0;
-  std::int16_t& carried = weapon ? s.self().weop : s.self().defs;
-  if (carried >= 2) {
-    refuse(s, weapon ? "You can only have two weapons\n Press enter" : "You can only have two defenses\n Press enter");
-    return;
-  }
-  o.location = s.me;
-  o.select = 1;
-  ++carried;
 }
 
 void leaveobjects(Session& s) {
   say(s, "\n\n\n");
   for (int i = 0; i < kobjectcount; ++i) {
-    OBJECT& o = s.tables.object[i];
+    const OBJECT& o = s.tables.object[i];
     if (!carriedby(o, s.me)) continue;
     sayf(s, "\nwould you like to leave %s #%d \n", textof(o.objname).c_str(), i);
     const char key = waitforkey(s);
     if (key != 'Y' && key != 'y') continue;
-    o.location = s.here();
-    o.select = 0;
-    if (o.type == 0) --s.self().weop;
-    if (o.type == 1) --s.self().defs;
+    commit(s, [&](Tables& t) { leave(t, s.me, i); });
   }
 }
 

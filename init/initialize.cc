@@ -120,6 +120,11 @@ class Initializer {
       errors_ << "initgs: cannot lock " << lock.status().message() << "\n";
       return false;
     }
+    // Doors that are running read the new game at their next screen.
+    if (Status begun = store_.beginreplacing(**lock); !begun.ok()) {
+      errors_ << "initgs: cannot write " << begun.message() << "\n";
+      return false;
+    }
     if (!writedatafile(kobjectsfile, objectsimage(tables))) return false;
     std::string rooms;
     for (int slot = 1; slot < kobjectcount; ++slot) rooms += std::to_string(tables.object[slot].location) + "    ";

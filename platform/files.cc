@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -109,13 +110,27 @@ class PosixWritableFile : public WritableFile {
 
 class PosixFileLock : public FileLock {
  public:
-  explicit PosixFileLock(int fd) : fd_(fd) {}
+  PosixFileLock(int fd, std::string path, bool writable) : fd_(fd), path_(std::move(path)), writable_(writable) {}
   ~PosixFileLock() override { close(fd_); }
   PosixFileLock(const PosixFileLock&) = delete;
   PosixFileLock& operator=(const PosixFileLock&) = delete;
 
+  Status setcontents(std::string_view bytes) override {
+    if (!writable_) return failure(path_, EACCES);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return failure(path_, n < 0 ? errno : EIO);
+      done += static_cast<std::size_t>(n);
+    }
+    return {};
+  }
+
  private:
   int fd_;
+  std::string path_;
+  bool writable_;
 };
 
 // The permissions open() gives a new file of mode 0666 under the umask.
@@ -126,8 +141,10 @@ mode_t newfilepermissions() {
 }
 
 // Opens a lock file, creating it with newmode when it is missing. A lock file
-// that this user may not write is opened for reading, which serves flock().
-int openlockfile(const std::string& path, const FileMode& newmode) {
+// that this user may not write is opened for reading, which serves flock();
+// writable tells which.
+int openlockfile(const std::string& path, const FileMode& newmode, bool& writable) {
+  writable = true;
   for (int attempt = 0; attempt < 3; ++attempt) {
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
@@ -143,7 +160,10 @@ int openlockfile(const std::string& path, const FileMode& newmode) {
     }
     if (errno != EEXIST) return -1;
     fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) {
+      writable = false;
+      fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
     // A lock file removed between the two opens is simply created again.
     if (fd >= 0 || errno != ENOENT) return fd;
   }
@@ -185,6 +205,18 @@ Status PosixFileSystem::renamefile(const std::string& from, const std::string& t
 
 Status PosixFileSystem::removefile(const std::string& path) {
   return unlink(path.c_str()) == 0 ? Status() : failure(path, errno);
+}
+
+Result<std::vector<std::string>> PosixFileSystem::listdirectory(const std::string& path) {
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) return failure(path, errno);
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  return names;
 }
 
 Result<std::string> PosixFileSystem::readraw(const std::string& path, std::size_t max) {
@@ -260,7 +292,8 @@ Status PosixFileSystem::syncdirectory(const std::string& path) {
 
 Result<std::unique_ptr<FileLock>> PosixFileSystem::lockfile(const std::string& path, LockMode mode,
                                                             const FileMode& newmode) {
-  int fd = openlockfile(path, newmode);
+  bool writable = true;
+  int fd = openlockfile(path, newmode, writable);
   if (fd < 0) return failure(path, errno);
   // A signal (the BBS hanging up) only interrupts the wait; the lock is still needed.
   int operation = mode == LockMode::exclusive ? LOCK_EX : LOCK_SH;
@@ -270,31 +303,38 @@ Result<std::unique_ptr<FileLock>> PosixFileSystem::lockfile(const std::string& p
     close(fd);
     return failure(path, error);
   }
-  return std::unique_ptr<FileLock>(std::make_unique<PosixFileLock>(fd));
+  return std::unique_ptr<FileLock>(std::make_unique<PosixFileLock>(fd, path, writable));
+}
+
+Result<std::string> writetemporary(FileSystem& files, const NewFile& file, const std::optional<FileMode>& newmode) {
+  auto temp = files.createtemporary(file.name + ".");
+  if (!temp.ok()) return Status::error(file.name, temp.status().reason());
+  WritableFile& written = **temp;
+  const std::string name = written.name();
+  std::optional<FileMode> mode = newmode;
+  if (auto old = files.filemode(file.name); old.ok()) mode = *old;
+  Status step;
+  if (mode) step = written.setmode(*mode);
+  if (step.ok()) step = written.append(file.bytes);
+  if (step.ok()) step = written.sync();
+  if (step.ok()) step = written.close();
+  if (step.ok()) return name;
+  temp->reset();
+  // A temporary that cannot be removed is only litter beside the data files.
+  files.removefile(name).ignore();
+  return Status::error(file.name, step.reason());
 }
 
 Status replacefiles(FileSystem& files, std::span<const NewFile> newfiles, const std::optional<FileMode>& newmode) {
-  Status error;
   std::vector<std::string> temps;  // written and not yet renamed
+  Status error;
   for (const NewFile& file : newfiles) {
-    auto temp = files.createtemporary(file.name + ".");
+    auto temp = writetemporary(files, file, newmode);
     if (!temp.ok()) {
-      error = Status::error(file.name, temp.status().reason());
+      error = temp.status();
       break;
     }
-    WritableFile& written = **temp;
-    temps.push_back(written.name());
-    std::optional<FileMode> mode = newmode;
-    if (auto old = files.filemode(file.name); old.ok()) mode = *old;
-    Status step;
-    if (mode) step = written.setmode(*mode);
-    if (step.ok()) step = written.append(file.bytes);
-    if (step.ok()) step = written.sync();
-    if (step.ok()) step = written.close();
-    if (!step.ok()) {
-      error = Status::error(file.name, step.reason());
-      break;
-    }
+    temps.push_back(*temp);
   }
   for (std::size_t i = 0; error.ok() && i < newfiles.size(); ++i) {
     if (Status renamed = files.replacefile(temps[i], newfiles[i].name); !renamed.ok()) {

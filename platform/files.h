@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/status.h"
 
@@ -49,10 +50,13 @@ class WritableFile {
 
 enum class LockMode { shared, exclusive };
 
-// A lock held on a lock file; released when this goes away.
+// A lock held on a lock file; released when this goes away. The lock file
+// may carry a few bytes of its own, which the holder can rewrite.
 class FileLock {
  public:
   virtual ~FileLock() = default;
+  // Writes bytes over the start of the lock file (not flushed to the disk).
+  virtual Status setcontents(std::string_view bytes) = 0;
 };
 
 // The file and directory services the programs use. One POSIX implementation;
@@ -70,6 +74,8 @@ class FileSystem {
   // Renames a file; fails, replacing nothing, when the target name exists.
   virtual Status renamefile(const std::string& from, const std::string& to) = 0;
   virtual Status removefile(const std::string& path) = 0;
+  // The names of the entries of a directory, "." and ".." left out.
+  virtual Result<std::vector<std::string>> listdirectory(const std::string& path) = 0;
 
   // Reads at most max bytes from the start of a file, untranslated. Fails
   // when the file cannot be opened (a directory cannot); a failed read
@@ -105,6 +111,7 @@ class PosixFileSystem : public FileSystem {
   bool isdirectory(const std::string& path) override;
   Status renamefile(const std::string& from, const std::string& to) override;
   Status removefile(const std::string& path) override;
+  Result<std::vector<std::string>> listdirectory(const std::string& path) override;
   Result<std::string> readraw(const std::string& path, std::size_t max) override;
   Result<std::unique_ptr<TextFile>> opentext(const std::string& path) override;
   Status writefile(const std::string& path, const std::string& bytes) override;
@@ -116,11 +123,20 @@ class PosixFileSystem : public FileSystem {
                                              const FileMode& newmode) override;
 };
 
+
+
 // One file of a save: its path and its whole new contents.
 struct NewFile {
   std::string name;
   std::string bytes;
 };
+
+// Writes a file's new contents to a temporary file beside it (its path
+// followed by a unique ending), flushed to the disk, with the mode of the file
+// it will replace (newmode for a file that does not exist yet, when given).
+// Returns the temporary's path; on failure none is left behind and the error
+// names the file.
+Result<std::string> writetemporary(FileSystem& files, const NewFile& file, const std::optional<FileMode>& newmode);
 
 // Replaces every named file by its new contents so that no file is ever
 // torn: each is written to a temporary name beside it, flushed to disk and

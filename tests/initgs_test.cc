@@ -104,7 +104,8 @@ TEST_F(Initgs, TakesItsStepsInOrderAndPrintsTheRoomsOnceObjectsGsIsWritten) {
   };
   for (const char* name : ktexts) expected.push_back("renamefile " + bbs + "/" + name + " " + grimdir + "/" + name);
   for (const std::string& line :
-       {std::string("lock exclusive grimstay.lock"), std::string("create objects.gs."), std::string("replace objects.gs"),
+       {std::string("lock exclusive grimstay.lock"), std::string("list ."), std::string("read grimstay.lock"),
+        std::string("mark grimstay.lock"), std::string("create objects.gs."), std::string("replace objects.gs"),
         std::string("syncdirectory ."), "print " + roomline(), std::string("create players.gs."),
         std::string("replace players.gs"), std::string("syncdirectory ."), std::string("unlock"),
         std::string("print \r\nprogram initialized\r\nHit return>>>\r\n")}) {

@@ -27,7 +27,8 @@ pid_t startsaving(int first, int done) {
     Tables versions[kversions];
     for (int v = 0; v < kversions; ++v) versions[v] = sampletables(v);
     for (int v = first;; v = (v + 1) % kversions) {
-      if (!Store(disk).save(versions[v]).ok()) _exit(1);
+      Store store(disk);
+      if (!commitrecords(store, versions[v]).ok()) _exit(1);
       [[maybe_unused]] auto written = write(done, "s", 1);
     }
   }

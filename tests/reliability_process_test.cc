@@ -186,9 +186,9 @@ void expectunsaved(Process& p, const std::string (&before)[3], const std::string
   EXPECT_EQ(strayfiles(datadir, {"players.gs", "objects.gs", "squel.gs", klockfile}), "");
 }
 
+// The day's grant and the moves are committed as they are made; the
+// farewell's save of all three files is what the disk cannot take.
 TEST_F(Line, ASaveBeyondTheFileSizeLimitFailsWholeWithStatus1) {
-  const std::string before[3] = {readbytes(data("players.gs")), readbytes(data("objects.gs")),
-                                 readbytes(data("squel.gs"))};
   std::unique_ptr<Process> p;
   {
     FileSizeLimit limit(5000);  // players.gs fits, objects.gs does not
@@ -196,6 +196,9 @@ TEST_F(Line, ASaveBeyondTheFileSizeLimitFailsWholeWithStatus1) {
   }
   ASSERT_TRUE(p);
   setmoves(*p);
+  const std::string before[3] = {readbytes(data("players.gs")), readbytes(data("objects.gs")),
+                                 readbytes(data("squel.gs"))};
+  EXPECT_EQ(playerat(before[0], kslot).moves, 500) << "the moves were committed";
   p->write("8");
   EXPECT_EQ(p->wait(), 1);
   expectunsaved(*p, before, datadir.string(), "File too large");
@@ -221,10 +224,11 @@ class FullDisk : public Line {
 };
 
 TEST_F(FullDisk, ASaveThatFillsTheDiskFailsWholeWithStatus1) {
-  const std::string before[3] = {readbytes(data("players.gs")), readbytes(data("objects.gs")),
-                                 readbytes(data("squel.gs"))};
   auto p = door();
   setmoves(*p);
+  const std::string before[3] = {readbytes(data("players.gs")), readbytes(data("objects.gs")),
+                                 readbytes(data("squel.gs"))};
+  EXPECT_EQ(playerat(before[0], kslot).moves, 500) << "the moves were committed";
   p->write("8");
   EXPECT_EQ(p->wait(), 1);
   expectunsaved(*p, before, datadir.string(), "No space left on device");

@@ -1,10 +1,11 @@
-// Saves and the creation of a missing squel.gs on a disk whose every write,
-// flush, rename and lock fails in turn.
+// Commits, saves and the creation of a missing squel.gs on a disk whose
+// every write, flush, rename and lock fails in turn.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 
+#include "common/journal.h"
 #include "common/store.h"
 #include "door/farewell.h"
 #include "door/startup.h"
@@ -22,12 +23,14 @@ const std::string kdatafiles[] = {"players.gs", "objects.gs", "squel.gs"};
 
 std::string kindof(const std::string& step) { return step.substr(0, step.find(' ')); }
 
-// The data file a logged step works on: "append objects.gs.x3Fa9Q FAILED"
-// is about objects.gs, "lock exclusive grimstay.lock" about the lock file.
+// The file a logged step works on: "append objects.gs.x3Fa9Q FAILED" is
+// about objects.gs, "lock exclusive grimstay.lock" about the lock file,
+// "create grimstay.journal." about the journal.
 std::string fileof(const std::string& step) {
   for (const std::string& name : kdatafiles) {
-    if (step.find(" " + name) != std::string::npos) return name;
+    if (step.find(" " + name) != std::string::npos || step.find("/" + name) != std::string::npos) return name;
   }
+  if (step.find(kjournalfile) != std::string::npos) return kjournalfile;
   return step.find(klockfile) != std::string::npos ? klockfile : "?";
 }
 
@@ -49,6 +52,16 @@ class Faults : public testing::Test {
 
   std::string contents(const std::string& name) const { return readbytes(dir.file(name)); }
   std::string stray() const { return strayfiles(dir.path().string(), {"players.gs", "objects.gs", "squel.gs", klockfile}); }
+  // The three files as the next process reads them (finishing what a broken
+  // commit left): the images of old or of now, never a mix.
+  std::string afterwards() {
+    Tables read;
+    Store(disk).load(read);
+    const std::string images = playersimage(read) + objectsimage(read) + squelsimage(read);
+    if (images == playersimage(old) + objectsimage(old) + squelsimage(old)) return "old";
+    if (images == playersimage(now) + objectsimage(now) + squelsimage(now)) return "now";
+    return "a mix";
+  }
 
   // Runs `run` once for every step it takes, with that step failing, on a
   // fresh copy of the old files in `directory`; stops after the first run in
@@ -73,32 +86,37 @@ class Faults : public testing::Test {
   const Tables now = sampletables(2);
 };
 
-TEST_F(Faults, EverySaveStepThatFailsLeavesEveryFileWholeAndNoTemporary) {
+// A commit of all three files fails at each of its steps in turn: it says
+// which file failed, the next reader finds the whole old game or the whole
+// new one (a commit past its journal is finished by that reader), and the
+// next commit leaves nothing behind.
+TEST_F(Faults, EveryCommitStepThatFailsLeavesOneWholeGameAndNoTemporaryAfterTheNext) {
   auto kinds = failineachstep(dir.path().string(), [&](FaultyFileSystem& files) {
-    const Status error = Store(files).save(now);
+    Store store(files);
+    const Status error = commitrecords(store, now);
     const std::string step = failedstep(files);
     if (step.empty()) return;
     SCOPED_TRACE(step);
     EXPECT_EQ(files.locksheld(), 0);
-    EXPECT_EQ(stray(), "");
     if (kindof(step) == "syncdirectory") {
       // The files are whole and in place before the directory is flushed.
       EXPECT_TRUE(error.ok());
+      EXPECT_EQ(stray(), "");
       for (const std::string& name : kdatafiles) EXPECT_EQ(contents(name), imageof(name, now)) << name;
       return;
     }
     ASSERT_FALSE(error.ok());
     EXPECT_EQ(error.what(), fileof(step));
     EXPECT_EQ(error.reason(), "No space left on device");
-    // Only a rename can fail after other files are in place: those before it
-    // are new, it and those after it old; every one is whole.
-    bool renamed = kindof(step) == "replace";
-    for (const std::string& name : kdatafiles) {
-      if (name == error.what()) renamed = false;
-      EXPECT_EQ(contents(name), imageof(name, renamed ? now : old)) << name;
-    }
+    // Only once the journal is in place does the commit stand.
+    const bool pastjournal = kindof(step) == "replace" && fileof(step) != kjournalfile;
+    EXPECT_EQ(afterwards(), pastjournal ? "now" : "old");
+    for (const std::string& name : kdatafiles) EXPECT_EQ(contents(name), imageof(name, pastjournal ? now : old)) << name;
+    Store next(disk);
+    ASSERT_TRUE(commitrecords(next, sampletables(3)).ok());
+    EXPECT_EQ(stray(), "");
   });
-  EXPECT_EQ(kinds, (std::set<std::string>{"lock", "create", "setmode", "append", "sync", "close", "replace",
+  EXPECT_EQ(kinds, (std::set<std::string>{"lock", "create", "setmode", "append", "sync", "close", "mark", "replace",
                                           "syncdirectory"}));
 }
 
@@ -130,6 +148,7 @@ TEST_F(Faults, AFarewellWhoseSaveFailsTellsTheCallerInOneLineAndEndsWithStatus1)
     SCOPED_TRACE(step);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(console.output(), goodbye + "\r\nSorry, the game could not be saved.\r\n");
+    EXPECT_EQ(afterwards(), "old") << "the farewell saves the files as they are";
     EXPECT_EQ(errors.str(), "grimstay: could not save " + fileof(step) + ": No space left on device\n");
   });
 }
@@ -168,10 +187,19 @@ TEST_F(MissingSquels, ACreationThatFailsKeepsTheDefaultsInMemoryAndSaysSo) {
     const StartupEnd ended = startup(s, readdropfile(files, dir.file("door.txt").c_str(), DropFormat::chain));
     const std::string step = failedstep(files);
     SCOPED_TRACE(step);
-    EXPECT_TRUE(ended.playing) << "the game goes on";
     EXPECT_EQ(squelsimage(s.tables), created) << "the default squeals are in memory";
     EXPECT_EQ(files.locksheld(), 0);
     EXPECT_EQ(strayfiles(datadir.string(), {"players.gs", "objects.gs", "squel.gs", klockfile}), "");
+    if (!ended.playing) {
+      // The day's grant is committed at start-up, after squel.gs: a grant
+      // that cannot be committed ends the visit, with the game as it was.
+      EXPECT_EQ(ended.exitstatus, 1);
+      EXPECT_EQ(readbytes((datadir / "players.gs").string()), playersimage(old));
+      EXPECT_EQ(readbytes((datadir / "squel.gs").string()), created);
+      EXPECT_EQ(errors.str(), "grimstay: could not save " + (datadir / fileof(step)).string() +
+                                  ": No space left on device\n");
+      return;
+    }
     const std::string kind = kindof(step);
     if (step.empty() || kind == "syncdirectory") {
       EXPECT_EQ(readbytes((datadir / "squel.gs").string()), created);
@@ -182,11 +210,11 @@ TEST_F(MissingSquels, ACreationThatFailsKeepsTheDefaultsInMemoryAndSaysSo) {
                                   ": No space left on device; the data files were read without the lock\n");
     } else {
       EXPECT_FALSE(std::filesystem::exists(datadir / "squel.gs"));
-      EXPECT_EQ(errors.str(), "grimstay: could not create " + (datadir / "squel.gs").string() +
+      EXPECT_EQ(errors.str(), "grimstay: could not create " + (datadir / fileof(step)).string() +
                                   ": No space left on device; the default squeals are kept in memory\n");
     }
   });
-  EXPECT_EQ(kinds, (std::set<std::string>{"lock", "create", "setmode", "append", "sync", "close", "replace",
+  EXPECT_EQ(kinds, (std::set<std::string>{"lock", "create", "setmode", "append", "sync", "close", "mark", "replace",
                                           "syncdirectory"}));
 }
 
@@ -229,11 +257,11 @@ TEST_F(Faults, InitgsThatCannotWriteSaysSoAndLeavesEveryFileWhole) {
       EXPECT_EQ(errors.str(), std::string("initgs: cannot ") + (lock ? "lock " : "write ") + fileof(step) +
                                   ": No space left on device\n");
       EXPECT_EQ(nowplayers, players) << "players.gs is written last";
-      EXPECT_EQ(nowobjects == objects, lock || fileof(step) == "objects.gs");
+      EXPECT_EQ(nowobjects == objects, lock || kindof(step) == "mark" || fileof(step) == "objects.gs");
     }
   });
-  EXPECT_EQ(kinds, (std::set<std::string>{"writefile", "lock", "create", "setmode", "append", "sync", "close",
-                                          "replace", "syncdirectory"}));
+  EXPECT_EQ(kinds, (std::set<std::string>{"writefile", "lock", "mark", "create", "setmode", "append", "sync",
+                                          "close", "replace", "syncdirectory"}));
 }
 
 }  // namespace

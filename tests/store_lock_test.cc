@@ -37,7 +37,7 @@ Log fromfirstlock(const Log& log, const std::string& datadir = "") {
       if (line.ends_with(" " + datadir)) line.replace(line.size() - datadir.size(), datadir.size(), ".");
     }
     locked = locked || line.starts_with("lock");
-    if (locked) out.push_back(std::regex_replace(line, std::regex(R"(\.gs\.[A-Za-z0-9]{6}\b)"), ".gs.*"));
+    if (locked) out.push_back(std::regex_replace(line, std::regex(R"((\.gs|\.journal)\.[A-Za-z0-9]{6}\b)"), "$1.*"));
   }
   return out;
 }
@@ -54,6 +54,25 @@ Log joined(std::initializer_list<Log> parts) {
 }
 
 const Log kloads = {"read objects.gs", "read players.gs", "read squel.gs"};
+
+// Taking the exclusive lock: a look for the journal of a broken commit and
+// at the commit count.
+const Log kexclusive = {"lock exclusive grimstay.lock", "read grimstay.journal", "read grimstay.lock"};
+
+// A commit of the named files under the exclusive lock, ending with its
+// release: litter cleared, each file written beside itself, the commit
+// counted, the journal put in place when there are several, the renames,
+// the journal taken away.
+Log commitof(const std::vector<std::string>& files) {
+  Log log = {"list ."};
+  for (const std::string& file : files) log = joined({log, writes(file)});
+  log = joined({log, {"read grimstay.lock", "mark grimstay.lock"}});
+  const bool journal = files.size() > 1;
+  if (journal) log = joined({log, writes("grimstay.journal"), {"replace grimstay.journal", "syncdirectory ."}});
+  for (const std::string& file : files) log.push_back("replace " + file);
+  if (journal) log.push_back("remove grimstay.journal");
+  return joined({log, {"syncdirectory .", "unlock"}});
+}
 
 // A BBS directory with path.gs naming grimdir below it, and a game there.
 class Locking : public testing::Test {
@@ -80,17 +99,17 @@ class Locking : public testing::Test {
   Session session{console, clock, random, files, errors};
 };
 
-TEST_F(Locking, StartUpLoadsTheThreeFilesUnderOneSharedLock) {
+TEST_F(Locking, StartUpLoadsTheThreeFilesUnderOneSharedLockThenCommitsTheDaysGrant) {
   ASSERT_TRUE(start().playing);
-  EXPECT_EQ(logged(), joined({{"lock shared grimstay.lock"}, kloads, {"unlock"}}));
+  EXPECT_EQ(logged(), joined({{"lock shared grimstay.lock", "read grimstay.lock"}, kloads, {"unlock"}, kexclusive,
+                              commitof({"players.gs"})}));
 }
 
 TEST_F(Locking, AMissingSquelFileIsCreatedUnderTheExclusiveLockAfterLoadingAgain) {
   std::filesystem::remove(data("squel.gs"));
   ASSERT_TRUE(start().playing);
-  EXPECT_EQ(logged(),
-            joined({{"lock shared grimstay.lock"}, kloads, {"unlock", "lock exclusive grimstay.lock"}, kloads,
-                    writes("squel.gs"), {"replace squel.gs", "syncdirectory .", "unlock"}}));
+  EXPECT_EQ(logged(), joined({{"lock shared grimstay.lock", "read grimstay.lock"}, kloads, {"unlock"}, kexclusive,
+                              kloads, commitof({"squel.gs"}), kexclusive, commitof({"players.gs"})}));
 }
 
 // Another node saves while start-up has let go of the shared lock to take
@@ -121,16 +140,15 @@ TEST_F(Locking, TheSecondLoadForAMissingSquelFileTakesNothingFromTheFirst) {
   EXPECT_EQ(readbytes(data("squel.gs")), squelsimage(t));
 }
 
-TEST_F(Locking, ASaveWritesAllThreeFilesBeforeRenamingAnyUnderTheExclusiveLock) {
-  ASSERT_TRUE(Store(files, datadir.string()).save(sampletables(2)).ok());
-  EXPECT_EQ(logged(),
-            joined({{"lock exclusive grimstay.lock"}, writes("players.gs"), writes("objects.gs"), writes("squel.gs"),
-                    {"replace players.gs", "replace objects.gs", "replace squel.gs", "syncdirectory .", "unlock"}}));
+TEST_F(Locking, ACommitOfAllThreeFilesWritesThemAndItsJournalBeforeRenamingAny) {
+  Store store(files, datadir.string());
+  ASSERT_TRUE(commitrecords(store, sampletables(2)).ok());
+  EXPECT_EQ(logged(), joined({kexclusive, kloads, commitof({"players.gs", "objects.gs", "squel.gs"})}));
 }
 
 TEST_F(Locking, InitgsWritesItsDataFilesUnderTheExclusiveLockAndWaitsForNoKeyWithIt) {
   // Once when all goes well, once when players.gs cannot be written.
-  for (int fail : {0, 12}) {
+  for (int fail : {0, 13}) {
     FaultyFileSystem init(disk);
     init.failat = fail;
     LockCheckingConsole keys(clock, [&] { return init.locksheld(); });
@@ -141,7 +159,8 @@ TEST_F(Locking, InitgsWritesItsDataFilesUnderTheExclusiveLockAndWaitsForNoKeyWit
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "lock exclusive grimstay.lock");
     if (fail == 0) {
-      EXPECT_EQ(log, joined({{"lock exclusive grimstay.lock"}, writes("objects.gs"), {"replace objects.gs",
+      EXPECT_EQ(log, joined({{"lock exclusive grimstay.lock", "list .", "read grimstay.lock", "mark grimstay.lock"},
+                             writes("objects.gs"), {"replace objects.gs",
                              "syncdirectory ."}, writes("players.gs"), {"replace players.gs", "syncdirectory .",
                              "unlock"}}));
     } else {
@@ -225,7 +244,8 @@ TEST_F(Modes, ASaveKeepsEachFilesModeAndGroup) {
     ASSERT_EQ(chmod(data(name).c_str(), mode), 0);
     ASSERT_EQ(chown(data(name).c_str(), static_cast<uid_t>(-1), sharedgroup()), 0);
   }
-  ASSERT_TRUE(Store(disk, datadir.string()).save(sampletables(2)).ok());
+  Store store(disk, datadir.string());
+  ASSERT_TRUE(commitrecords(store, sampletables(2)).ok());
   for (const auto& [name, mode] : modes) {
     EXPECT_EQ(readbytes(data(name)).size(), name == std::string("players.gs") ? 4141u : name == std::string("objects.gs") ? 7562u : 60u);
     EXPECT_EQ(modeof(data(name)), mode) << name;
@@ -244,7 +264,8 @@ TEST_F(Modes, TheLockFileAndANewSquelFileGetTheModeAndGroupOfPlayersGs) {
   }
   // A lock file that exists keeps whatever the operator gave it.
   ASSERT_EQ(chmod(data(klockfile).c_str(), 0666), 0);
-  ASSERT_TRUE(Store(disk, datadir.string()).save(sampletables(2)).ok());
+  Store store(disk, datadir.string());
+  ASSERT_TRUE(commitrecords(store, sampletables(2)).ok());
   EXPECT_EQ(modeof(data(klockfile)), 0666u);
 }
 

@@ -26,6 +26,9 @@ struct Session {
   int today = 0;              // day of the month read at start-up
   std::string startdir;       // working directory at start-up
   Colours colour;             // empty texts until start-up fills the slots
+  // Set when a refresh finds that another node's caller killed this one;
+  // the next hotel cycle tells him so.
+  bool killedmeanwhile = false;
 
   Console& console;
   Clock& clock;
@@ -41,5 +44,8 @@ struct Session {
   // The name of a room, or of room 0 for a number outside the map.
   const char* roomname(int number) const { return tables.rooms[isroom(number) ? number : 0].roomname; }
 };
+
+// The last slot whose name is the alias, or -1 when there is none.
+int slotofalias(const Tables& tables, const std::string& alias);
 
 }  // namespace grimstay

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <filesystem>
 #include <stdexcept>
 
@@ -38,6 +39,15 @@ Tables sampletables(int version) {
   }
   for (int i = 1; i < knarkcount; ++i) t.nark[i] = SQUEL{1, static_cast<std::int16_t>(i), static_cast<std::int16_t>(version + i)};
   return t;
+}
+
+Status commitrecords(Store& store, const Tables& to) {
+  Tables view;
+  return store.transact(view, [&](Tables& now) {
+    std::copy(std::begin(to.player), std::end(to.player), std::begin(now.player));
+    std::copy(std::begin(to.object), std::end(to.object), std::begin(now.object));
+    std::copy(std::begin(to.nark), std::end(to.nark), std::begin(now.nark));
+  });
 }
 
 void writedatafiles(const std::string& directory, const Tables& t) {

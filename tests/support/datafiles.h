@@ -2,6 +2,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/store.h"
 #include "common/tables.h"
 
 namespace grimstay {
@@ -10,6 +11,10 @@ namespace grimstay {
 // record holds something, text arrays carry bytes after their NUL, and each
 // version gives a different image of every file.
 Tables sampletables(int version);
+
+// One commit through the store that makes the data files hold the records of
+// `to`: every file whose image differs is written, all of them or none.
+Status commitrecords(Store& store, const Tables& to);
 
 // Writes players.gs, objects.gs and squel.gs of the tables into a directory.
 void writedatafiles(const std::string& directory, const Tables& tables);

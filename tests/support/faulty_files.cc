@@ -32,7 +32,10 @@ class FaultyFileSystem::File : public WritableFile {
 
 class FaultyFileSystem::Lock : public FileLock {
  public:
-  Lock(FaultyFileSystem& fs, std::unique_ptr<FileLock> inner) : fs_(fs), inner_(std::move(inner)) { ++fs_.locks_; }
+  Lock(FaultyFileSystem& fs, std::unique_ptr<FileLock> inner, std::string path)
+      : fs_(fs), inner_(std::move(inner)), path_(std::move(path)) {
+    ++fs_.locks_;
+  }
   ~Lock() override {
     inner_.reset();
     --fs_.locks_;
@@ -41,9 +44,14 @@ class FaultyFileSystem::Lock : public FileLock {
   Lock(const Lock&) = delete;
   Lock& operator=(const Lock&) = delete;
 
+  Status setcontents(std::string_view bytes) override {
+    return fs_.fails("mark " + path_) ? fs_.failure(path_) : inner_->setcontents(bytes);
+  }
+
  private:
   FaultyFileSystem& fs_;
   std::unique_ptr<FileLock> inner_;
+  std::string path_;
 };
 
 bool FaultyFileSystem::fails(const std::string& what) {
@@ -65,6 +73,11 @@ Status FaultyFileSystem::renamefile(const std::string& from, const std::string& 
 Status FaultyFileSystem::removefile(const std::string& path) {
   note("remove " + path);
   return inner_.removefile(path);
+}
+
+Result<std::vector<std::string>> FaultyFileSystem::listdirectory(const std::string& path) {
+  note("list " + path);
+  return inner_.listdirectory(path);
 }
 
 Result<std::string> FaultyFileSystem::readraw(const std::string& path, std::size_t max) {
@@ -103,7 +116,7 @@ Result<std::unique_ptr<FileLock>> FaultyFileSystem::lockfile(const std::string& 
   }
   auto lock = inner_.lockfile(path, mode, newmode);
   if (!lock.ok()) return lock.status();
-  return std::unique_ptr<FileLock>(std::make_unique<Lock>(*this, std::move(*lock)));
+  return std::unique_ptr<FileLock>(std::make_unique<Lock>(*this, std::move(*lock), path));
 }
 
 }  // namespace grimstay

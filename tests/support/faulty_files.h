@@ -36,6 +36,7 @@ class FaultyFileSystem : public FileSystem {
   bool isdirectory(const std::string& path) override { return inner_.isdirectory(path); }
   Status renamefile(const std::string& from, const std::string& to) override;
   Status removefile(const std::string& path) override;
+  Result<std::vector<std::string>> listdirectory(const std::string& path) override;
   Result<std::string> readraw(const std::string& path, std::size_t max) override;
   Result<std::unique_ptr<TextFile>> opentext(const std::string& path) override;
   Status writefile(const std::string& path, const std::string& bytes) override;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/map.h"
+#include "common/store.h"
 #include "dropfile/dropfile.h"
 #include "game/visit.h"
 #include "platform/random.h"
@@ -25,7 +26,9 @@ inline std::string crlf(const std::string& text) {
 
 // A session over small hand-made tables, for running one screen at a time:
 // a scripted caller, a fake clock, the real map, and a data directory in
-// memory (kdatadir), empty until a test puts files there.
+// memory (kdatadir). The data files there start empty of players and
+// objects, and the visit has read them; what a test then puts into the
+// tables is the visit's view, which its commits write out.
 inline constexpr const char* kdatadir = "/bbs/grimdir";
 
 struct TestGame {
@@ -35,6 +38,14 @@ struct TestGame {
     files.makedirectory("/bbs").ignore();
     files.makedirectory(kdatadir).ignore();
     session.store.setdirectory(kdatadir);
+    const std::string datadir = kdatadir;
+    if (!files.get(datadir + "/players.gs")) {
+      const Tables empty;
+      files.put(datadir + "/players.gs", playersimage(empty));
+      files.put(datadir + "/objects.gs", objectsimage(empty));
+      files.put(datadir + "/squel.gs", squelsimage(empty));
+    }
+    session.store.load(session.tables);
     buildmap(session.tables.rooms);
     session.colour = colourslots(ansi);
     session.today = clock.day;

@@ -1,5 +1,6 @@
 #include "tests/support/memory_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -55,13 +56,21 @@ Status failure(const std::string& what, int error) { return Status::error(what, 
 
 class MemoryFileSystem::Lock : public FileLock {
  public:
-  explicit Lock(int& count) : count_(count) { ++count_; }
-  ~Lock() override { --count_; }
+  Lock(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) { ++fs_.locks_; }
+  ~Lock() override { --fs_.locks_; }
   Lock(const Lock&) = delete;
   Lock& operator=(const Lock&) = delete;
 
+  Status setcontents(std::string_view bytes) override {
+    std::string& file = fs_.files_[path_];
+    if (file.size() < bytes.size()) file.resize(bytes.size());
+    file.replace(0, bytes.size(), bytes);
+    return {};
+  }
+
  private:
-  int& count_;
+  MemoryFileSystem& fs_;
+  std::string path_;
 };
 
 class MemoryFileSystem::Writer : public WritableFile {
@@ -153,6 +162,19 @@ Status MemoryFileSystem::removefile(const std::string& path) {
   return files_.erase(absolute(path)) != 0 ? Status() : failure(path, ENOENT);
 }
 
+Result<std::vector<std::string>> MemoryFileSystem::listdirectory(const std::string& path) {
+  const std::string full = absolute(path);
+  if (!hasdirectory(full)) return failure(path, ENOENT);
+  std::vector<std::string> names;
+  for (const auto& [file, bytes] : files_) {
+    if (parentof(file) == full) names.push_back(file.substr(file.rfind('/') + 1));
+  }
+  for (const std::string& dir : directories_) {
+    if (dir != "/" && parentof(dir) == full) names.push_back(dir.substr(dir.rfind('/') + 1));
+  }
+  return names;
+}
+
 Result<std::string> MemoryFileSystem::readraw(const std::string& path, std::size_t max) {
   auto file = files_.find(absolute(path));
   if (file == files_.end()) return failure(path, hasdirectory(absolute(path)) ? EISDIR : ENOENT);
@@ -182,7 +204,9 @@ Result<FileMode> MemoryFileSystem::filemode(const std::string& path) {
 }
 
 Result<std::unique_ptr<WritableFile>> MemoryFileSystem::createtemporary(const std::string& prefix) {
-  std::string name = prefix + std::to_string(++temporaries_);
+  // Six characters of ending, as mkstemp() gives them.
+  std::string ending = std::to_string(++temporaries_);
+  std::string name = prefix + std::string(6 - std::min<std::size_t>(ending.size(), 6), '0') + ending;
   std::string full = absolute(name);
   if (!hasdirectory(parentof(full))) return failure(prefix, ENOENT);
   files_[full] = "";
@@ -219,7 +243,7 @@ Result<std::unique_ptr<FileLock>> MemoryFileSystem::lockfile(const std::string& 
     files_[full] = "";
     modes_[full] = newmode;
   }
-  return std::unique_ptr<FileLock>(std::make_unique<Lock>(locks_));
+  return std::unique_ptr<FileLock>(std::make_unique<Lock>(*this, full));
 }
 
 }  // namespace grimstay

@@ -1,0 +1,35 @@
+#pragma once
+#include <utility>
+
+#include "visit/session.h"
+
+namespace grimstay {
+
+// The data files could not be read again, or a change could not be
+// committed: the visit ends as after a save that failed, with the files as
+// they were. doing says which ("read" or "save").
+struct StoreFailed {
+  Status status;
+  const char* doing;
+};
+
+// Reads the data files again when, and only when, another node has committed
+// since this visit last read them. Throws StoreFailed when they cannot be read.
+void refresh(Session& s);
+
+// Makes one change of the game as one transaction on the data files: action
+// gets the tables as they are at the commit (every other node's changes
+// included), checks the change against them and makes it; what it changed is
+// committed at once. Throws StoreFailed when the change cannot be committed.
+template <typename Action>
+void commit(Session& s, Action&& action) {
+  const bool alive = s.self().status != 0;
+  const Status committed = s.store.transact(s.tables, [&](Tables& tables) {
+    // Only another node's attack makes a living caller dead.
+    if (alive && tables.player[s.me].status == 0) s.killedmeanwhile = true;
+    std::forward<Action>(action)(tables);
+  });
+  if (!committed.ok()) throw StoreFailed{committed, "save"};
+}
+
+}  // namespace grimstay
