@@ -16,7 +16,7 @@ install(PROGRAMS ${PROJECT_BINARY_DIR}/grimstay-setup DESTINATION ${CMAKE_INSTAL
 install(FILES ${GRIMSTAY_TEXTS} DESTINATION ${GRIMSTAY_TEXTS_DIR})
 install(FILES man/grimstay.6 man/initgs.6 man/grimstay-setup.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
-if(GRIMSTAY_TESTS)
+if(GRIMSTAY_WITH_TESTS)
   add_test(NAME install
            COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh
                    ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
