@@ -131,11 +131,12 @@ date -d "$(entry Date)" >/dev/null || fail "the changelog's date $(entry Date) i
 
 # lintian, installed by needs.sh, finds no error and no warning; its notes
 # (I:) and the overrides the package explains are shown but let pass.
-if ! report=$(lintian --fail-on error,warning "$deb" 2>&1); then
-  fail "lintian: $report"
+# Its complaints go to standard error (run as root, it warns of that).
+if ! report=$(lintian --fail-on error,warning "$deb" 2>"$unpacked/lintian.err"); then
+  fail "lintian: $report $(cat "$unpacked/lintian.err")"
 fi
 if grep -E '^[EW]: ' <<<"$report"; then fail "lintian finds errors or warnings"; fi
-echo "lintian: no error, no warning${report:+ (}${report}${report:+)}"
+echo "lintian: no error, no warning${report:+; }$report"
 
 if [ "$(id -u)" != 0 ]; then
   echo "not root: the package was not installed"
