@@ -4,17 +4,32 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BENCH_BUILD ?= build-release
 FUZZ_SECONDS ?= 60
+# Checks for the Debian packages a task needs and installs them as root
+# (scripts/needs.sh); NEEDS=true skips the check.
+NEEDS ?= sh scripts/needs.sh
 
-.PHONY: all play test bench fuzz install package clean
+.PHONY: all programs play test bench fuzz install package clean
 
 all:
 	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: all
+# Only the two programs: the build needs CMake and a C++20 compiler, and
+# leaves the tests out unless GoogleTest is there (GRIMSTAY_TESTS=AUTO).
+programs:
+	@$(NEEDS) play
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target grimstay initgs
+
+play: programs
 	@sh scripts/play.sh $(BUILD)
 
-test: all
+# Insists on the tests (GRIMSTAY_TESTS=ON), also in a build that play made
+# without them.
+test:
+	@$(NEEDS) test
+	cmake -S . -B $(BUILD) -DGRIMSTAY_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The benchmarks, in a release build of their own: prints one table of
@@ -30,7 +45,7 @@ fuzz:
 	bash fuzz/run.sh $(FUZZ_SECONDS)
 
 # Installs into PREFIX; DESTDIR, when given, is put before every installed path.
-install: all
+install: programs
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Builds the Debian package (installing into /usr) in the build tree.
