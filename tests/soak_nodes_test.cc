@@ -64,6 +64,12 @@ class Caller {
 
   int status() const { return status_; }
   const Process& process() const { return *p_; }
+  // The number the door gave him at registration, or -1 when it gave none.
+  int number() const {
+    const std::string said = "Your number is ";
+    const auto at = p_->output().find(said);
+    return at == std::string::npos ? -1 : std::stoi(p_->output().substr(at + said.size()));
+  }
 
  private:
   // Answers a prompt on the way to registration; false when none was shown.
@@ -162,7 +168,7 @@ class Soak : public testing::Test {
   std::filesystem::path datadir = dir.path() / "grimdir";
 };
 
-TEST_F(Soak, NodesAtOnceNeverTearAFileNorLoseAPlayerRegisteredBefore) {
+TEST_F(Soak, NodesAtOnceNeverTearAFileNorLoseARegistration) {
   std::mt19937 random(2024);
   std::set<std::string> before = registered(load());
   for (int round = 0; round < krounds; ++round) {
@@ -190,12 +196,22 @@ TEST_F(Soak, NodesAtOnceNeverTearAFileNorLoseAPlayerRegisteredBefore) {
     EXPECT_EQ(strayfiles(datadir.string(), {"players.gs", "objects.gs", "squel.gs", klockfile, "instruct.gs",
                                              "map1.gs", "map2.gs", "map3.gs", "map4.gs"}),
               "");
-    std::set<std::string> after = registered(load());
+    const Tables now = load();
+    std::set<std::string> after = registered(now);
     for (const std::string& name : before) EXPECT_TRUE(after.count(name)) << name << " vanished";
+    // Every caller registered, each was told a slot of his own, and every
+    // registration is in players.gs after all the farewells.
+    std::set<int> numbers;
+    for (int n = 0; n < knodes; ++n) {
+      const std::string name = "Caller " + std::to_string(round) + "-" + std::to_string(n);
+      const int number = callers[n].number();
+      ASSERT_TRUE(isslot(number)) << name << " was given no number";
+      EXPECT_TRUE(numbers.insert(number).second) << "two callers were given slot " << number;
+      EXPECT_EQ(textof(now.player[number].playername), name) << "slot " << number;
+    }
     before = after;
   }
-  // Some of the callers' registrations lasted: the nodes did play.
-  EXPECT_GT(before.size(), 2u);
+  EXPECT_EQ(before.size(), 2u + knodes * krounds);
 }
 
 }  // namespace

@@ -13,6 +13,16 @@ struct StoreFailed {
   const char* doing;
 };
 
+// The player slots as the view held them before the files were read again.
+struct SlotsSeen {
+  explicit SlotsSeen(const Tables& tables);
+  PLAYER player[kslotcount];
+};
+
+// Notes, from the slots as the view held them and as the files have them
+// now, whether another node's caller has killed the caller meanwhile.
+void notekill(Session& s, const SlotsSeen& before);
+
 // Reads the data files again when, and only when, another node has committed
 // since this visit last read them. Throws StoreFailed when they cannot be read.
 void refresh(Session& s);
@@ -23,10 +33,9 @@ void refresh(Session& s);
 // committed at once. Throws StoreFailed when the change cannot be committed.
 template <typename Action>
 void commit(Session& s, Action&& action) {
-  const bool alive = s.self().status != 0;
+  const SlotsSeen before(s.tables);
   const Status committed = s.store.transact(s.tables, [&](Tables& tables) {
-    // Only another node's attack makes a living caller dead.
-    if (alive && tables.player[s.me].status == 0) s.killedmeanwhile = true;
+    notekill(s, before);
     std::forward<Action>(action)(tables);
   });
   if (!committed.ok()) throw StoreFailed{committed, "save"};
