@@ -1,5 +1,6 @@
 #include "door/farewell.h"
 
+#include "common/visits.h"
 #include "visit/prompts.h"
 
 namespace grimstay {
@@ -17,7 +18,14 @@ int leave(Session& s, const Status& saved, const char* doing) {
   if (!saved.ok()) {
     say(s, "\nSorry, the game could not be saved.\n");
     s.errors << "grimstay: could not " << doing << " " << saved.message() << "\n";
+    s.log.write(std::string("failed ") + doing + " " + quoted(saved.message()));
     status = 1;
+  }
+  if (s.visitmark) {
+    // The visit is over: its mark goes. A mark left behind is unmarked with
+    // the process all the same, and the operator's list passes it by.
+    s.files.removefile(s.store.pathof(visitmarkname(processid()))).ignore();
+    s.visitmark.reset();
   }
   s.console.flush();
   // Nothing is left to do in the start directory: a return that fails ends

@@ -46,7 +46,7 @@ MenuChoice mainmenu(Session& s) {
   for (const auto& [colour, text] : items) say(s, indent + *colour + text);
   say(s, indent + c.normal + c.bold + "[8] Return to BBS\n");
   say(s, "Your Choice>>>" + c.normal);
-  const bool sysop = s.door.sl >= SYSOPLEVEL;
+  const bool sysop = s.door.sl >= s.sysoplevel;
   switch (waitforkey(s)) {
     case '1': return MenuChoice::instructions;
     case '2': return MenuChoice::maps;

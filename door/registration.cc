@@ -3,6 +3,7 @@
 
 #include "common/rules.h"
 #include "door/screens.h"
+#include "door/startup.h"
 #include "visit/commit.h"
 #include "visit/prompts.h"
 
@@ -80,6 +81,7 @@ RegistrationEnd registration(Session& s) {
     case Signing::already:
       // The same caller on another node signed in first: he plays that slot.
       s.me = static_cast<std::int16_t>(signing.slot);
+      updatevisitmark(s);
       alreadyregistered(s);
       return RegistrationEnd::menu;
     case Signing::full:
@@ -100,6 +102,8 @@ RegistrationEnd registration(Session& s) {
   sayf(s, "Found an open slot, Your number is %d\n", signing.slot);
   sayf(s, "Your target is %s\n", textof(s.tables.player[signing.target].playername).c_str());
   s.me = static_cast<std::int16_t>(signing.slot);
+  updatevisitmark(s);
+  s.log.write("register slot=" + std::to_string(signing.slot) + " target=" + std::to_string(signing.target));
 
   say(s, "Enjoy your Stay........\nHit Enter to Continue");
   waitforkey(s);

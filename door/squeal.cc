@@ -155,6 +155,9 @@ void writesqueal(Session& s) {
   // the caller is told: what he is shown as done is in the files.
   Verdict verdict = Verdict::charged;
   commit(s, [&](Tables& t) { verdict = judge(t, s.me, p, r); });
+  const char* const verdicts[] = {"true paid", "true toomany", "true repeated", "false charged"};
+  s.log.write("squeal slot=" + std::to_string(s.me) + " player=" + std::to_string(p) + " room=" + std::to_string(r) +
+              " " + verdicts[static_cast<int>(verdict)]);
   switch (verdict) {
     case Verdict::toomany:
       say(s, " This is a true statement\n");

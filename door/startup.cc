@@ -5,6 +5,7 @@
 #include "common/filenames.h"
 #include "common/map.h"
 #include "common/rules.h"
+#include "common/visits.h"
 #include "door/farewell.h"
 #include "visit/commit.h"
 #include "visit/prompts.h"
@@ -27,13 +28,25 @@ Result<std::string> readpathfile(FileSystem& files) {
 }
 
 // Enters the data directory named in path.gs. A directory that cannot be
-// entered is not reported: the data files are then looked for in the start
-// directory. Either way the store is given the directory it works in.
+// entered is not reported to the caller: the data files are then looked for
+// in the start directory, and the operator is told why. Either way the store
+// is given the directory it works in; the log begins only in a data
+// directory that was entered.
 void enterdatadirectory(Session& s, const std::string& named) {
-  if (s.files.changedirectory(named).ok()) {
+  const Status entered = s.files.changedirectory(named);
+  if (entered.ok()) {
     s.store.setdirectory(s.files.currentdirectory().valueor(""));
+    s.log.begin(s.node, textof(s.door.alias));
+    return;
+  }
+  s.store.setdirectory(s.startdir);
+  if (!named.empty() && named.back() == '\n') {
+    s.errors << "grimstay: path.gs ends in a line end, so the directory it names cannot be entered; the data "
+                "files are looked for in the start directory "
+             << s.startdir << ". Remove the line end (initgs writes path.gs without one)\n";
   } else {
-    s.store.setdirectory(s.startdir);
+    s.errors << "grimstay: path.gs names " << entered.message() << "; the data files are looked for in the start "
+             << "directory " << s.startdir << "\n";
   }
 }
 
@@ -48,9 +61,42 @@ void dailygrant(PLAYER& p, int today) {
   }
 }
 
+// Tells the operator, on standard error and in the log, of a data file that
+// is missing or not whole.
+void reportdatafile(Session& s, const char* name, std::uint64_t fullsize, bool opened) {
+  const std::string path = s.store.pathof(name);
+  std::string problem;
+  if (!opened) {
+    problem = path + " cannot be opened; run initgs in the start directory to set up a game";
+  } else if (auto size = s.files.filesize(path); size.ok() && *size < fullsize) {
+    problem = path + " holds " + std::to_string(*size) + " of its " + std::to_string(fullsize) +
+              " bytes; the records it lacks read as empty";
+  }
+  if (problem.empty()) return;
+  s.errors << "grimstay: " << problem << "\n";
+  s.log.write("problem " + quoted(problem));
+}
+
+// Marks this visit in the data directory for the operator's list of the
+// visits running now. A mark that cannot be made costs the game nothing.
+void markvisit(Session& s) {
+  const FileMode mode = s.files.filemode(s.store.pathof(kplayersfile)).valueor(FileMode{0644, std::nullopt});
+  auto mark = s.files.markfile(s.store.pathof(visitmarkname(processid())), mode);
+  if (!mark.ok()) return;
+  s.visitmark = std::move(*mark);
+  updatevisitmark(s);
+}
+
 }  // namespace
 
-StartupEnd startup(Session& s, const Result<DropFile>& drop) {
+void updatevisitmark(Session& s) {
+  if (!s.visitmark) return;
+  const VisitMark mark{s.node, s.me, s.started, textof(s.door.alias)};
+  // The mark is for the operator's eyes only: a mark not written is no fault of the game.
+  s.visitmark->setcontents(marktext(mark)).ignore();
+}
+
+StartupEnd startup(Session& s, const Result<DropFile>& drop, DropFormat format) {
   if (!drop.ok()) {
     say(s, "\nData file not found\n\n");
     s.console.flush();
@@ -58,27 +104,36 @@ StartupEnd startup(Session& s, const Result<DropFile>& drop) {
     return endwith(3, drop.status());
   }
   s.door = drop->info;
+  s.started = s.clock.seconds();
+  // Every visit draws from a generator of its own time, so that the first
+  // kill's room, drawn before anything else seeds the generator, is random too.
+  s.random.seed(static_cast<std::uint32_t>(s.started));
   // Only the return at the farewell uses startdir; a working directory that
   // cannot be read leaves it empty and the door where it is.
   s.startdir = s.files.currentdirectory().valueor("");
   auto datadir = readpathfile(s.files);
   if (!datadir.ok()) {
     say(s, "There is a problem");
+    s.errors << "grimstay: no path.gs in the start directory " << s.startdir << " (" << datadir.status().reason()
+             << "); run initgs there to set up the game\n";
     return endwith(0, datadir.status());
   }
   enterdatadirectory(s, *datadir);
+  s.log.write(std::string("start dropfile=") + formatname(format));
   s.today = s.clock.dayofmonth();
   buildmap(s.tables.rooms);
   // The three files are read together under the lock, so that they come
-  // from one save; finding the caller needs nothing else from the disk.
+  // from one commit; finding the caller needs nothing else from the disk.
   const Loaded loaded = s.store.load(s.tables);
   if (!loaded.unlocked.ok()) {
     s.errors << "grimstay: could not lock " << loaded.unlocked.message() << "; the data files were read without the lock\n";
   }
+  reportdatafile(s, kobjectsfile, kobjectsize * (kobjectcount - 1), loaded.objects);
   if (!loaded.objects) {
     say(s, "oh oh...no object file found...erase rooms.gs and re initialize..");
     return endwith(farewell(s, false), Status::error(s.store.pathof(kobjectsfile), "cannot be opened"));
   }
+  reportdatafile(s, kplayersfile, kplayersize * kslotcount, loaded.players);
   if (!loaded.players) {
     say(s, "oh oh...no player file found...must re initialize..");
     return endwith(farewell(s, false), Status::error(s.store.pathof(kplayersfile), "cannot be opened"));
@@ -90,6 +145,7 @@ StartupEnd startup(Session& s, const Result<DropFile>& drop) {
              << "; the default squeals are kept in memory\n";
   }
   s.colour = colourslots(s.door.ansi != 0);
+  markvisit(s);
   try {
     commit(s, [&](Tables& t) { dailygrant(t.player[s.me], s.today); });
   } catch (const StoreFailed& failed) {

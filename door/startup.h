@@ -16,6 +16,11 @@ struct [[nodiscard]] StartupEnd {
 // line was opened; an error when the file could not be opened or the BBS
 // named none), the data directory named in path.gs, the map, the data files,
 // the caller's slot and his daily moves, the squeals and the colour slots.
-StartupEnd startup(Session& s, const Result<DropFile>& drop);
+// format is the drop file's kind, for the log.
+StartupEnd startup(Session& s, const Result<DropFile>& drop, DropFormat format = DropFormat::chain);
+
+// Writes the caller's slot into this visit's mark in the data directory
+// (registration gives him one).
+void updatevisitmark(Session& s);
 
 }  // namespace grimstay

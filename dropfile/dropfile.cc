@@ -31,7 +31,29 @@ int handleof(std::string_view text) {
   return static_cast<int>(value);
 }
 
+bool isminusone(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1) == "-1";
+}
+
+// A node number as a drop file writes it; 0 for anything that is none.
+int nodeof(std::string_view line) {
+  const std::int16_t node = toint16(line);
+  return node > 0 ? node : 0;
+}
+
 }  // namespace
+
+const char* formatname(DropFormat format) {
+  switch (format) {
+    case DropFormat::chain: return "chain";
+    case DropFormat::doorsys: return "doorsys";
+    case DropFormat::door32: return "door32";
+    case DropFormat::dorinfo: return "dorinfo";
+  }
+  return "chain";
+}
 
 std::string_view dropfileline(std::string_view bytes, int number) {
   std::size_t start = 0;
@@ -61,27 +83,33 @@ DoorInfo parsechain(std::string_view bytes) {
   return info;
 }
 
-DoorInfo parsedoorsys(std::string_view bytes) {
+DropFile parsedoorsys(std::string_view bytes) {
   bytes = beforectrlz(bytes);
-  DoorInfo info;
+  DropFile drop;
   std::string_view alias = dropfileline(bytes, 36);
-  setalias(info, alias.empty() ? dropfileline(bytes, 10) : alias);
-  info.sl = toint16(dropfileline(bytes, 15));
-  info.ansi = equalsignoringcase(dropfileline(bytes, 20), "GR") ? 1 : 0;
-  return info;
+  setalias(drop.info, alias.empty() ? dropfileline(bytes, 10) : alias);
+  drop.info.sl = toint16(dropfileline(bytes, 15));
+  drop.info.ansi = equalsignoringcase(dropfileline(bytes, 20), "GR") ? 1 : 0;
+  drop.node = nodeof(dropfileline(bytes, 4));
+  return drop;
 }
 
 DropFile parsedoor32(std::string_view bytes) {
   bytes = beforectrlz(bytes);
   DropFile drop;
-  if (toint16(dropfileline(bytes, 1)) == 2) {
+  // Comm type 2 is a telnet socket, but a handle of -1 names none: a BBS
+  // that runs the door on a terminal writes it so, and the caller is on
+  // standard input and output.
+  const std::string_view handle = dropfileline(bytes, 2);
+  if (toint16(dropfileline(bytes, 1)) == 2 && !isminusone(handle)) {
     drop.line.socket = true;
-    drop.line.handle = handleof(dropfileline(bytes, 2));
+    drop.line.handle = handleof(handle);
   }
   std::string_view alias = dropfileline(bytes, 7);
   setalias(drop.info, alias.empty() ? dropfileline(bytes, 6) : alias);
   drop.info.sl = toint16(dropfileline(bytes, 8));
   drop.info.ansi = toint16(dropfileline(bytes, 10));
+  drop.node = nodeof(dropfileline(bytes, 11));
   return drop;
 }
 
@@ -113,7 +141,8 @@ Result<DropFile> readdropfile(FileSystem& files, const char* path, DropFormat fo
   auto bytes = files.readraw(path, kdropfilebufsize);
   if (!bytes.ok()) return bytes.status();
   if (format == DropFormat::door32) return parsedoor32(*bytes);
-  return DropFile{format == DropFormat::doorsys ? parsedoorsys(*bytes) : parsedorinfo(*bytes), DoorLine{}};
+  if (format == DropFormat::doorsys) return parsedoorsys(*bytes);
+  return DropFile{parsedorinfo(*bytes), DoorLine{}};
 }
 
 }  // namespace grimstay

@@ -16,19 +16,24 @@ enum class DropFormat { chain, doorsys, door32, dorinfo };
 // DOOR.SYS with long paths on lines 33 and 34 puts the alias past byte 1024.
 inline constexpr std::size_t kdropfilebufsize = 4096;
 
-// The caller's line as a DOOR32.SYS names it. Every other format, and a
-// DOOR32.SYS of comm type 0 (local) or 1 (serial), means standard input and
-// output.
+// The caller's line as a DOOR32.SYS names it. Every other format, a
+// DOOR32.SYS of comm type 0 (local) or 1 (serial), and one of comm type 2
+// with the handle -1, mean standard input and output.
 struct DoorLine {
   bool socket = false;  // comm type 2: the caller is on a socket the door inherited
   int handle = -1;      // that socket's descriptor; -1 when line 2 holds none
 };
 
-// What a drop file tells the door: the caller, and where his line is.
+// What a drop file tells the door: the caller, where his line is, and the
+// BBS's node where the file names one (0 when it does not).
 struct DropFile {
   DoorInfo info;
   DoorLine line;
+  int node = 0;
 };
+
+// The name of a format as the command line gives it: "chain", "doorsys", "door32", "dorinfo".
+const char* formatname(DropFormat format);
 
 // Cuts a drop file into lines. CR LF, LF alone and CR alone each end a line,
 // so files written on DOS and on Linux read alike. Line 1 is index 0; a line
@@ -39,14 +44,14 @@ std::string_view dropfileline(std::string_view bytes, int number);
 // line 11 the security level, line 14 the ANSI flag.
 DoorInfo parsechain(std::string_view bytes);
 
-// DOOR.SYS: the alias on line 36, or the user's name on line 10 when it is
-// empty; the security level on line 15; ANSI when line 20 is "GR" in any
-// letter case.
-DoorInfo parsedoorsys(std::string_view bytes);
+// DOOR.SYS: the node on line 4; the alias on line 36, or the user's name on
+// line 10 when it is empty; the security level on line 15; ANSI when line 20
+// is "GR" in any letter case.
+DropFile parsedoorsys(std::string_view bytes);
 
 // DOOR32.SYS: comm type on line 1 and handle on line 2; the alias on line 7,
 // or the real name on line 6 when it is empty; the security level on line 8;
-// the emulation on line 10 (0 ASCII, any other value ANSI).
+// the emulation on line 10 (0 ASCII, any other value ANSI); the node on line 11.
 DropFile parsedoor32(std::string_view bytes);
 
 // DORINFO1.DEF (or DORINFOn.DEF): first and last name on lines 7 and 8,

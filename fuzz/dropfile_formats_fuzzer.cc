@@ -19,7 +19,7 @@ bool same(const DropFile& a, const DropFile& b) {
 
 DropFile parse(std::string_view bytes, DropFormat format) {
   switch (format) {
-    case DropFormat::doorsys: return DropFile{parsedoorsys(bytes), {}};
+    case DropFormat::doorsys: return parsedoorsys(bytes);
     case DropFormat::door32: return parsedoor32(bytes);
     case DropFormat::dorinfo: return DropFile{parsedorinfo(bytes), {}};
     case DropFormat::chain: break;

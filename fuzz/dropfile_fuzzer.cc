@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(line.find_first_of("\r\n") == std::string_view::npos, "a line holds no line end");
   }
 
-  require(terminated(parsedoorsys(bytes)), "DOOR.SYS alias ends in a NUL");
+  require(terminated(parsedoorsys(bytes).info), "DOOR.SYS alias ends in a NUL");
   require(terminated(parsedorinfo(bytes)), "DORINFO alias ends in a NUL");
   const DropFile door32 = parsedoor32(bytes);
   require(terminated(door32.info), "DOOR32.SYS alias ends in a NUL");

@@ -23,7 +23,21 @@ int main(int argc, char** argv) {
   int infd = 0;
   int outfd = 1;
   InputProtocol protocol = InputProtocol::plain;
-  if (drop.ok() && drop->line.socket) {
+  if (command.connectport != 0) {
+    auto line = connectloopback(command.connectport);
+    if (!line.ok()) {
+      errors << "grimstay: cannot connect to the caller's line at " << line.status().message()
+             << "; nothing was loaded\n";
+      return 2;
+    }
+    if (!isopensocket(*line) || peerhasclosed(*line)) {
+      errors << "grimstay: the caller's line at 127.0.0.1 port " << command.connectport
+             << " closed at once; nothing was loaded\n";
+      return 2;
+    }
+    infd = outfd = *line;
+    protocol = InputProtocol::telnet;
+  } else if (drop.ok() && drop->line.socket) {
     if (!isopensocket(drop->line.handle)) {
       errors << "grimstay: DOOR32.SYS says comm type 2, but its line 2 names no open socket";
       if (drop->line.handle >= 0) errors << " (handle " << drop->line.handle << ")";
@@ -37,5 +51,7 @@ int main(int argc, char** argv) {
   SystemClock clock;
   Random random;
   Session session(console, clock, random, files, errors);
-  return runvisit(session, drop);
+  session.sysoplevel = command.sysoplevel;
+  session.node = command.node != 0 ? command.node : drop.ok() ? drop->node : 0;
+  return runvisit(session, drop, command.format);
 }

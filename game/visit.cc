@@ -50,25 +50,43 @@ Screen show(Session& s, Screen screen) {
   return Screen::mainmenu;
 }
 
-int runvisit(Session& s, const Result<DropFile>& drop) {
-  const StartupEnd started = startup(s, drop);
-  if (!started.playing) return started.exitstatus;
-  // A hang-up during start-up ends the visit before anything was played, and
-  // without a save that could race the tables it has only just read.
-  if (s.console.hungup()) return 0;
+int runvisit(Session& s, const Result<DropFile>& drop, DropFormat format) {
+  const StartupEnd started = startup(s, drop, format);
+  if (!started.playing) {
+    s.log.write("end by=failure status=" + std::to_string(started.exitstatus) + " cause=" +
+                quoted(started.cause.message()));
+    return started.exitstatus;
+  }
+  // A hang-up during start-up ends the visit before anything was played.
+  if (s.console.hungup()) {
+    s.log.write(std::string("end by=") + (s.console.signalled() ? "signal" : "hangup") + " status=0");
+    return 0;
+  }
   Screen screen = Screen::title;
+  Screen last = Screen::title;
+  const char* by = "menu";
+  int status = 0;
   try {
     while (screen != Screen::farewell) {
       // Every screen shows the game as it is now, other nodes' moves included.
       refresh(s);
+      last = screen;
       screen = show(s, screen);
     }
+    if (last == Screen::registration) by = "full";
+    status = farewell(s, true);
   } catch (const LineDropped&) {
+    by = s.console.signalled() ? "signal" : "hangup";
+    status = farewell(s, true);
   } catch (const IdleTimeout&) {
+    by = "idle";
+    status = farewell(s, true);
   } catch (const StoreFailed& failed) {
-    return farewell(s, failed.status, failed.doing);
+    by = "failure";
+    status = farewell(s, failed.status, failed.doing);
   }
-  return farewell(s, true);
+  s.log.write(std::string("end by=") + by + " status=" + std::to_string(status));
+  return status;
 }
 
 }  // namespace grimstay

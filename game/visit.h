@@ -10,7 +10,8 @@ namespace grimstay {
 // or by dropping the line; every way ends in the farewell with its save.
 // drop is what the drop file said, an error when it could not be opened.
 // Returns the program's exit status.
-int runvisit(Session& s, const Result<DropFile>& drop);
+// format is the drop file's kind, for the log.
+int runvisit(Session& s, const Result<DropFile>& drop, DropFormat format = DropFormat::chain);
 
 // Shows one screen and returns the next.
 Screen show(Session& s, Screen screen);

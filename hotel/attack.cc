@@ -115,8 +115,10 @@ AttackEnd attack(Session& s) {
     return AttackEnd::stay;
   }
   const WeaponTexts& texts = kweapontexts[weapon - '1'];
+  const std::string blow = "slot=" + std::to_string(s.me) + " victim=" + std::to_string(v) + " weapon=" + weapon;
   switch (struck) {
     case Strike::lost:
+      s.log.write("lost " + blow);
       sayf(s, texts.defencetext, name.c_str());
       waitforkey(s);
       return AttackEnd::lost;
@@ -126,6 +128,7 @@ AttackEnd attack(Session& s) {
       return AttackEnd::stay;
     default: break;
   }
+  s.log.write("kill " + blow + " room=" + std::to_string(s.tables.player[v].location));
   say(s, texts.blinkfirst ? c.blinkred + c.bold : c.bold + c.blinkred);
   say(s, "You killed them!!!!\n" + c.normal);
   waitforkey(s);
@@ -143,6 +146,7 @@ void newtarget(Session& s) {
     t.player[r].status = 1;
   });
   if (!isslot(r)) return;
+  s.log.write("newtarget slot=" + std::to_string(s.me) + " target=" + std::to_string(r));
   sayf(s, "\n Your new target is %s\n", textof(s.tables.player[r].playername).c_str());
   waitforkey(s);
 }

@@ -1,8 +1,24 @@
 #include "platform/clock.h"
 
+#include <unistd.h>
+
 #include <ctime>
 
 namespace grimstay {
+
+std::string isotime(std::int64_t seconds) {
+  const auto when = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[40];
+  const std::size_t size = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+  std::string stamp(text, size);
+  // strftime gives the offset as +hhmm; ISO 8601's extended form is +hh:mm.
+  if (stamp.size() >= 5) stamp.insert(stamp.size() - 2, ":");
+  return stamp;
+}
+
+int processid() { return static_cast<int>(getpid()); }
 
 std::int64_t SystemClock::seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 

@@ -44,6 +44,8 @@ class Console {
   virtual void flush() = 0;
   // True once the caller's line is known to be gone.
   virtual bool hungup() const { return linedropped_; }
+  // True when the line went because the BBS signalled a hang-up.
+  virtual bool signalled() const { return false; }
 
  protected:
   // Appends bytes to the output.

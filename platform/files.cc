@@ -257,6 +257,37 @@ Status PosixFileSystem::writefile(const std::string& path, const std::string& by
   return error == 0 ? Status() : failure(path, error);
 }
 
+Status PosixFileSystem::appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) {
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    if (Status set = setfilemode(fd, path, newmode); !set.ok()) {
+      close(fd);
+      return set;
+    }
+  } else if (errno == EEXIST) {
+    fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  }
+  if (fd < 0) return failure(path, errno);
+  if (isopendirectory(fd)) {
+    close(fd);
+    return failure(path, EISDIR);
+  }
+  // One write: with O_APPEND the whole of it lands at the end, unmixed.
+  ssize_t n;
+  do {
+    n = write(fd, bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  const int error = n < 0 ? errno : static_cast<std::size_t>(n) < bytes.size() ? ENOSPC : 0;
+  close(fd);
+  return error == 0 ? Status() : failure(path, error);
+}
+
+Result<std::uint64_t> PosixFileSystem::filesize(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return failure(path, errno);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 Result<FileMode> PosixFileSystem::filemode(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return failure(path, errno);
@@ -323,6 +354,28 @@ Result<std::string> writetemporary(FileSystem& files, const NewFile& file, const
   // A temporary that cannot be removed is only litter beside the data files.
   files.removefile(name).ignore();
   return Status::error(file.name, step.reason());
+}
+
+Result<std::unique_ptr<FileLock>> PosixFileSystem::trylockfile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  bool writable = true;
+  if (fd < 0 && errno == EACCES) {
+    writable = false;
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) return failure(path, errno);
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) return std::unique_ptr<FileLock>();
+    return failure(path, error);
+  }
+  return std::unique_ptr<FileLock>(std::make_unique<PosixFileLock>(fd, path, writable));
+}
+
+Result<std::unique_ptr<FileLock>> PosixFileSystem::markfile(const std::string& path, const FileMode& newmode) {
+  return lockfile(path, LockMode::exclusive, newmode);
 }
 
 Status replacefiles(FileSystem& files, std::span<const NewFile> newfiles, const std::optional<FileMode>& newmode) {

@@ -86,6 +86,12 @@ class FileSystem {
   virtual Result<std::unique_ptr<TextFile>> opentext(const std::string& path) = 0;
   // Creates or overwrites a file with the given contents, in place.
   virtual Status writefile(const std::string& path, const std::string& bytes) = 0;
+  // Appends bytes to the end of a file in one write, so that what several
+  // processes append at once never mixes; a missing file is created with
+  // newmode.
+  virtual Status appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) = 0;
+  // The size of a file in bytes.
+  virtual Result<std::uint64_t> filesize(const std::string& path) = 0;
 
   // The mode of an existing file; fails when there is no such file.
   virtual Result<FileMode> filemode(const std::string& path) = 0;
@@ -101,6 +107,13 @@ class FileSystem {
   // missing lock file is created with newmode.
   virtual Result<std::unique_ptr<FileLock>> lockfile(const std::string& path, LockMode mode,
                                                      const FileMode& newmode) = 0;
+  // Takes the exclusive lock on an existing file without waiting: a null
+  // lock when another process holds one.
+  virtual Result<std::unique_ptr<FileLock>> trylockfile(const std::string& path) = 0;
+  // Creates a file, or opens it, and marks it as in use by this process for
+  // as long as the returned lock lives: an exclusive lock that others can
+  // test with trylockfile, and that ends with the process however it ends.
+  virtual Result<std::unique_ptr<FileLock>> markfile(const std::string& path, const FileMode& newmode) = 0;
 };
 
 class PosixFileSystem : public FileSystem {
@@ -115,12 +128,16 @@ class PosixFileSystem : public FileSystem {
   Result<std::string> readraw(const std::string& path, std::size_t max) override;
   Result<std::unique_ptr<TextFile>> opentext(const std::string& path) override;
   Status writefile(const std::string& path, const std::string& bytes) override;
+  Status appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) override;
+  Result<std::uint64_t> filesize(const std::string& path) override;
   Result<FileMode> filemode(const std::string& path) override;
   Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) override;
   Status replacefile(const std::string& from, const std::string& to) override;
   Status syncdirectory(const std::string& path) override;
   Result<std::unique_ptr<FileLock>> lockfile(const std::string& path, LockMode mode,
                                              const FileMode& newmode) override;
+  Result<std::unique_ptr<FileLock>> trylockfile(const std::string& path) override;
+  Result<std::unique_ptr<FileLock>> markfile(const std::string& path, const FileMode& newmode) override;
 };
 
 

@@ -29,6 +29,8 @@ PosixConsole::~PosixConsole() {
 
 bool PosixConsole::hungup() const { return Console::hungup() || hangupsignalled(); }
 
+bool PosixConsole::signalled() const { return hangupsignalled(); }
+
 void PosixConsole::restoreterminal() {
   if (raw_) {
     tcsetattr(infd_, TCSAFLUSH, &saved_);

@@ -45,7 +45,7 @@ TEST_P(DropFileFormats, GiveTheCallersNameLevelAndAnsi) {
   DoorInfo info;
   switch (c.format) {
     case DropFormat::chain: info = parsechain(c.bytes); break;
-    case DropFormat::doorsys: info = parsedoorsys(c.bytes); break;
+    case DropFormat::doorsys: info = parsedoorsys(c.bytes).info; break;
     case DropFormat::door32: info = parsedoor32(c.bytes).info; break;
     case DropFormat::dorinfo: info = parsedorinfo(c.bytes); break;
   }
@@ -156,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"serial", dropfile(11, {{1, "1"}, {2, "3"}}), false, -1},
                     LineCase{"text", dropfile(11, {{1, "2"}, {2, "abc"}}), true, -1},
                     LineCase{"negative", dropfile(11, {{1, "2"}, {2, "-3"}}), true, -1},
+                    LineCase{"no socket: standard input and output", dropfile(11, {{1, "2"}, {2, "-1"}}), false, -1},
+                    LineCase{"no socket, with blanks", dropfile(11, {{1, "2"}, {2, " -1 "}}), false, -1},
                     LineCase{"digits and text", dropfile(11, {{1, "2"}, {2, "5x"}}), true, -1},
                     LineCase{"too large", dropfile(11, {{1, "2"}, {2, "99999999999"}}), true, -1},
                     LineCase{"empty", dropfile(11, {{1, "2"}, {2, ""}}), true, -1},

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/map.h"
+#include "common/log.h"
 #include "common/store.h"
 #include "platform/random.h"
 #include "tests/support/images.h"
@@ -130,7 +131,9 @@ class TwoNodes : public testing::Test {
     std::string stray;
     for (const auto& entry : std::filesystem::directory_iterator(datadir)) {
       const std::string name = entry.path().filename().string();
-      if (name != "players.gs" && name != "objects.gs" && name != "squel.gs" && name != klockfile) stray += name + " ";
+      if (name != "players.gs" && name != "objects.gs" && name != "squel.gs" && name != klockfile && name != klogfile) {
+        stray += name + " ";
+      }
     }
     return stray;
   }

@@ -75,7 +75,7 @@ TEST(CommandLineEnd, HelpPrintsTheUsageWithEveryFormatAndEndsWith0) {
   for (auto arguments : {std::vector<const char*>{"--help"}, std::vector<const char*>{"--dropfile=door32", "--help"}}) {
     const Parsed parsed = parse(arguments);
     EXPECT_EQ(parsed.command.exitstatus, 0);
-    EXPECT_EQ(parsed.out.rfind("Usage: grimstay [--dropfile=FORMAT] DROPFILE\n", 0), 0u) << parsed.out;
+    EXPECT_EQ(parsed.out.rfind("Usage: grimstay [OPTION]... DROPFILE\n", 0), 0u) << parsed.out;
     for (const char* format : {"  chain ", "  doorsys ", "  door32 ", "  dorinfo "}) {
       EXPECT_NE(parsed.out.find(format), std::string::npos) << format;
     }

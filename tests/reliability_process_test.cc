@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "common/log.h"
 #include "common/store.h"
 #include "tests/support/datafiles.h"
 #include "tests/support/process.h"
@@ -52,7 +53,7 @@ class Line : public testing::Test {
   }
 
   std::string data(const std::string& name) const { return (datadir / name).string(); }
-  std::string stray() const { return strayfiles(datadir.string(), {"players.gs", "objects.gs", "squel.gs", klockfile}); }
+  std::string stray() const { return strayfiles(datadir.string(), {"players.gs", "objects.gs", "squel.gs", klockfile, klogfile}); }
 
   std::unique_ptr<Process> door(Process::Line line = Process::Line::pipes) {
     return std::make_unique<Process>(std::vector<std::string>{GRIMSTAY_BINARY, dir.file("door.txt")},
@@ -183,7 +184,7 @@ void expectunsaved(Process& p, const std::string (&before)[3], const std::string
   EXPECT_EQ(count(p.errors(), "\n"), 1);
   const char* names[3] = {"players.gs", "objects.gs", "squel.gs"};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(readbytes(datadir + "/" + names[i]), before[i]) << names[i];
-  EXPECT_EQ(strayfiles(datadir, {"players.gs", "objects.gs", "squel.gs", klockfile}), "");
+  EXPECT_EQ(strayfiles(datadir, {"players.gs", "objects.gs", "squel.gs", klockfile, klogfile}), "");
 }
 
 // The day's grant and the moves are committed as they are made; the
@@ -210,11 +211,13 @@ class FullDisk : public Line {
  protected:
   void SetUp() override {
     Line::SetUp();
-    if (mount("grimstay-test", datadir.c_str(), "tmpfs", 0, "size=32k") != 0) {
+    if (mount("grimstay-test", datadir.c_str(), "tmpfs", 0, "size=48k") != 0) {
       GTEST_SKIP() << "cannot mount a small file system here";
     }
     mounted = true;
-    // Three data files take five of its eight pages: no room for a whole save.
+    // Of its twelve pages the three data files take five, the lock file, the
+    // log and the visit's mark one each: room for a new players.gs beside the
+    // old one (the day's grant, the moves), none for a save of all three.
     writedatafiles(datadir.string(), sampletables(1));
   }
   void TearDown() override {

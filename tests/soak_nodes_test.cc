@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 
+#include "common/log.h"
 #include "common/store.h"
 #include "tests/support/datafiles.h"
 #include "tests/support/process.h"
@@ -52,7 +53,9 @@ class Caller {
       lastoutput_ = now;
     }
     const bool settled = !shown_.empty() && now - lastoutput_ >= 3;
-    const bool stuck = shown_.empty() && now - lastkey_ >= 20;
+    // A door that shows nothing for a while gets a random key, but not on
+    // the way to registration, where a busy door only answers late.
+    const bool stuck = shown_.empty() && now - lastkey_ >= 20 && !registering_;
     if (!hungup_ && (settled || stuck)) {
       if (!registering_ || !answer()) typerandom();
       shown_.clear();
@@ -193,7 +196,7 @@ TEST_F(Soak, NodesAtOnceNeverTearAFileNorLoseARegistration) {
       EXPECT_EQ(callers[n].status(), 0) << "node " << n;
       EXPECT_EQ(callers[n].process().errors(), "") << "node " << n;
     }
-    EXPECT_EQ(strayfiles(datadir.string(), {"players.gs", "objects.gs", "squel.gs", klockfile, "instruct.gs",
+    EXPECT_EQ(strayfiles(datadir.string(), {"players.gs", "objects.gs", "squel.gs", klockfile, klogfile, "instruct.gs",
                                              "map1.gs", "map2.gs", "map3.gs", "map4.gs"}),
               "");
     const Tables now = load();

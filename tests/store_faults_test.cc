@@ -6,7 +6,9 @@
 #include <set>
 
 #include "common/journal.h"
+#include "common/log.h"
 #include "common/store.h"
+#include "common/visits.h"
 #include "door/farewell.h"
 #include "door/startup.h"
 #include "init/initialize.h"
@@ -189,7 +191,10 @@ TEST_F(MissingSquels, ACreationThatFailsKeepsTheDefaultsInMemoryAndSaysSo) {
     SCOPED_TRACE(step);
     EXPECT_EQ(squelsimage(s.tables), created) << "the default squeals are in memory";
     EXPECT_EQ(files.locksheld(), 0);
-    EXPECT_EQ(strayfiles(datadir.string(), {"players.gs", "objects.gs", "squel.gs", klockfile}), "");
+    // The visit, still on, has its mark there; nothing else is left beside the files.
+    const std::string mark = visitmarkname(processid());
+    EXPECT_EQ(strayfiles(datadir.string(), {"players.gs", "objects.gs", "squel.gs", klockfile, klogfile, mark.c_str()}),
+              "");
     if (!ended.playing) {
       // The day's grant is committed at start-up, after squel.gs: a grant
       // that cannot be committed ends the visit, with the game as it was.

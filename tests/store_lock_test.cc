@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "common/log.h"
 #include "common/store.h"
 #include "door/startup.h"
 #include "game/visit.h"
@@ -182,7 +183,11 @@ TEST_F(Locking, NoLockIsHeldWhileAVisitWaitsForTheCaller) {
   EXPECT_GE(console.waits, 8);
   EXPECT_EQ(console.waitswithlock, 0);
   EXPECT_EQ(files.locksheld(), 0);
-  EXPECT_EQ(logged().back(), "unlock");
+  Log locking;
+  for (const std::string& line : logged()) {
+    if (line.starts_with("lock") || line == "unlock") locking.push_back(line);
+  }
+  EXPECT_EQ(locking.back(), "unlock");
 }
 
 // Whether another open of the lock file could take the lock now.

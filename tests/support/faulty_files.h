@@ -40,11 +40,18 @@ class FaultyFileSystem : public FileSystem {
   Result<std::string> readraw(const std::string& path, std::size_t max) override;
   Result<std::unique_ptr<TextFile>> opentext(const std::string& path) override;
   Status writefile(const std::string& path, const std::string& bytes) override;
+  Status appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) override;
+  Result<std::uint64_t> filesize(const std::string& path) override { return inner_.filesize(path); }
   Result<FileMode> filemode(const std::string& path) override { return inner_.filemode(path); }
   Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) override;
   Status replacefile(const std::string& from, const std::string& to) override;
   Status syncdirectory(const std::string& path) override;
   Result<std::unique_ptr<FileLock>> lockfile(const std::string& path, LockMode mode, const FileMode& newmode) override;
+  Result<std::unique_ptr<FileLock>> trylockfile(const std::string& path) override { return inner_.trylockfile(path); }
+  // A visit's mark is no step of a save, and no lock of the data files.
+  Result<std::unique_ptr<FileLock>> markfile(const std::string& path, const FileMode& newmode) override {
+    return inner_.markfile(path, newmode);
+  }
 
  private:
   class File;

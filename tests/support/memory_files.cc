@@ -73,6 +73,25 @@ class MemoryFileSystem::Lock : public FileLock {
   std::string path_;
 };
 
+class MemoryFileSystem::Mark : public FileLock {
+ public:
+  Mark(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) { fs_.marks_.insert(path_); }
+  ~Mark() override { fs_.marks_.erase(path_); }
+  Mark(const Mark&) = delete;
+  Mark& operator=(const Mark&) = delete;
+
+  Status setcontents(std::string_view bytes) override {
+    std::string& file = fs_.files_[path_];
+    if (file.size() < bytes.size()) file.resize(bytes.size());
+    file.replace(0, bytes.size(), bytes);
+    return {};
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string path_;
+};
+
 class MemoryFileSystem::Writer : public WritableFile {
  public:
   Writer(MemoryFileSystem& fs, std::string name, std::string path)
@@ -195,6 +214,21 @@ Status MemoryFileSystem::writefile(const std::string& path, const std::string& b
   return {};
 }
 
+Status MemoryFileSystem::appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) {
+  std::string full = absolute(path);
+  if (hasdirectory(full)) return failure(path, EISDIR);
+  if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
+  if (!files_.count(full)) modes_[full] = newmode;
+  files_[full].append(bytes);
+  return {};
+}
+
+Result<std::uint64_t> MemoryFileSystem::filesize(const std::string& path) {
+  auto file = files_.find(absolute(path));
+  if (file == files_.end()) return failure(path, ENOENT);
+  return static_cast<std::uint64_t>(file->second.size());
+}
+
 Result<FileMode> MemoryFileSystem::filemode(const std::string& path) {
   std::string full = absolute(path);
   if (hasdirectory(full)) return FileMode{0755, std::nullopt};
@@ -244,6 +278,23 @@ Result<std::unique_ptr<FileLock>> MemoryFileSystem::lockfile(const std::string& 
     modes_[full] = newmode;
   }
   return std::unique_ptr<FileLock>(std::make_unique<Lock>(*this, full));
+}
+
+Result<std::unique_ptr<FileLock>> MemoryFileSystem::trylockfile(const std::string& path) {
+  std::string full = absolute(path);
+  if (!files_.count(full)) return failure(path, ENOENT);
+  if (locksheld() > 0 || marks_.count(full)) return std::unique_ptr<FileLock>();
+  return std::unique_ptr<FileLock>(std::make_unique<Lock>(*this, full));
+}
+
+Result<std::unique_ptr<FileLock>> MemoryFileSystem::markfile(const std::string& path, const FileMode& newmode) {
+  std::string full = absolute(path);
+  if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
+  if (!files_.count(full)) {
+    files_[full] = "";
+    modes_[full] = newmode;
+  }
+  return std::unique_ptr<FileLock>(std::make_unique<Mark>(*this, full));
 }
 
 }  // namespace grimstay

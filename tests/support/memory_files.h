@@ -42,14 +42,24 @@ class MemoryFileSystem : public FileSystem {
   Result<std::string> readraw(const std::string& path, std::size_t max) override;
   Result<std::unique_ptr<TextFile>> opentext(const std::string& path) override;
   Status writefile(const std::string& path, const std::string& bytes) override;
+  Status appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) override;
+  Result<std::uint64_t> filesize(const std::string& path) override;
   Result<FileMode> filemode(const std::string& path) override;
   Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) override;
   Status replacefile(const std::string& from, const std::string& to) override;
   Status syncdirectory(const std::string& path) override;
   Result<std::unique_ptr<FileLock>> lockfile(const std::string& path, LockMode mode, const FileMode& newmode) override;
+  // Only this process takes locks here: a try always finds the file free
+  // unless this process holds the lock.
+  Result<std::unique_ptr<FileLock>> trylockfile(const std::string& path) override;
+  // A mark is no lock of the data files: it does not count in locksheld().
+  Result<std::unique_ptr<FileLock>> markfile(const std::string& path, const FileMode& newmode) override;
+  // Whether a file is marked as in use.
+  bool marked(const std::string& path) const { return marks_.count(absolute(path)) != 0; }
 
  private:
   class Lock;
+  class Mark;
   class Writer;
 
   bool hasdirectory(const std::string& path) const;
@@ -60,6 +70,7 @@ class MemoryFileSystem : public FileSystem {
   std::string cwd_ = "/";
   int locks_ = 0;
   int nestedlocks_ = 0;
+  std::set<std::string> marks_;
   int temporaries_ = 0;
 };
 
