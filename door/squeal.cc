@@ -15,8 +15,6 @@ inline constexpr int kfalsecost = 1;
 inline constexpr int ktruelimit = 3;  // a true squeal that brings the day's count to this is refused
 inline constexpr int kfirstroom = 1;
 inline constexpr int klastroom = 99;
-// Answers are slot and room numbers; a longer line is cut to this.
-inline constexpr std::size_t kanswercapacity = 20;
 
 // Adds to a 16-bit counter, stopping at its limits: costs have no lower bound
 // of their own, but a counter that wrapped round would turn a debt of moves
@@ -44,12 +42,12 @@ void listrooms(Session& s) {
 int askplayer(Session& s) {
   for (;;) {
     say(s, "\nWhat player would you like to tell on(L for list)?");
-    const std::string line = waitforline(s, kanswercapacity);
-    if (line == "l" || line == "L") {
+    const Console::BlankedLine line = waitforblankedline(s, kanswercapacity);
+    if (line.blanks == 0 && (line.rest == "l" || line.rest == "L")) {
       listplayers(s);
       continue;
     }
-    const int p = toint16(line);
+    const int p = toint16(line.rest);
     if (p != 0 && isslot(p)) return p;
   }
 }
@@ -58,7 +56,7 @@ int askplayer(Session& s) {
 int askroom(Session& s) {
   for (;;) {
     say(s, "\n\nWhat room are they in?(0 for list)\n");
-    const int r = toint16(waitforline(s, kanswercapacity));
+    const int r = toint16(waitforblankedline(s, kanswercapacity).rest);
     if (r >= kfirstroom && r <= klastroom) return r;
     listrooms(s);
   }

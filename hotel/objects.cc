@@ -1,23 +1,19 @@
 #include "hotel/objects.h"
 
-#include <algorithm>
-
 #include "visit/commit.h"
 #include "visit/prompts.h"
 
 namespace grimstay {
 namespace {
 
-// The longest answer line kept; a number is typed well within it.
-inline constexpr std::size_t kanswercapacity = 80;
-
 // The answer to the take question: the first line that holds more than
-// blanks. Reading whole lines consumes the rest of the answer's line, so
-// nothing typed behind the number reaches a later prompt.
+// blanks, from its first other character on (the blanks before it, however
+// many, are only counted). Reading whole lines consumes the rest of the
+// answer's line, so nothing typed behind the number reaches a later prompt.
 std::string firstfilledline(Session& s) {
   for (;;) {
-    std::string line = s.console.readline(kanswercapacity);
-    if (std::any_of(line.begin(), line.end(), [](char c) { return c != ' ' && c != '\t'; })) return line;
+    Console::BlankedLine line = s.console.readblankedline(kanswercapacity);
+    if (!line.rest.empty()) return line.rest;
   }
 }
 

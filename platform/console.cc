@@ -94,6 +94,35 @@ std::string Console::readline(std::size_t capacity) {
   }
 }
 
+Console::BlankedLine Console::readblankedline(std::size_t capacity) {
+  BlankedLine line;
+  for (;;) {
+    char key = readkey();
+    if (key == '\r') {
+      send("\r\n");
+      return line;
+    }
+    if (key == 8 || key == 127) {
+      if (!line.rest.empty()) {
+        line.rest.pop_back();
+        send("\b \b");
+      } else if (line.blanks > 0) {
+        --line.blanks;
+        send("\b \b");
+      }
+      continue;
+    }
+    if (static_cast<unsigned char>(key) < 32 && key != '\t') continue;
+    if (line.rest.empty() && (key == ' ' || key == '\t')) {
+      ++line.blanks;
+      send(std::string_view(&key, 1));
+    } else if (line.rest.size() < capacity) {
+      line.rest.push_back(key);
+      send(std::string_view(&key, 1));
+    }
+  }
+}
+
 void Console::discardpending() {
   // The dropped bytes still pass the Enter rule, so that the LF of a dropped
   // CR that arrives later is dropped too.

@@ -38,6 +38,15 @@ class Console {
   // Reads one line with echo and editing, up to Enter; keeps at most
   // capacity characters (the rest of the line is read and dropped).
   std::string readline(std::size_t capacity);
+  // The same for a line read for the number at its start: its leading blanks
+  // and tabs are counted rather than kept, so that however many come before
+  // the number they cost no memory and cut nothing; capacity counts the
+  // characters kept after them.
+  struct BlankedLine {
+    std::size_t blanks = 0;  // blanks and tabs before the first other character
+    std::string rest;        // the line from there on
+  };
+  BlankedLine readblankedline(std::size_t capacity);
   // Drops every byte that has already arrived and is still unread.
   void discardpending();
   // Sends buffered output now.

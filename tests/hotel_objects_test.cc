@@ -104,6 +104,14 @@ TEST_F(Objects, BlankLinesAreSkippedAndTheRestOfTheLineReachesNoLaterPrompt) {
   EXPECT_EQ(out.find("That is not a command"), std::string::npos);
 }
 
+// The number comes from the whole line: blanks before it cut nothing,
+// however many, and a long line costs no more than its first characters.
+TEST_F(Objects, TheNumberIsReadAfterAnyNumberOfBlanks) {
+  const std::string blanks = "\t" + std::string(5000, ' ');
+  EXPECT_EQ(take(blanks + "25"), question + blanks + "25\r\n");
+  EXPECT_TRUE(carriedby(object(25), 0));
+}
+
 TEST_F(Objects, ATakenObjectLeavesTheRoomListAndShowsInInfoWithItsNumber) {
   console.type("t").type("100\r").type("i").type("\r").type("q");
   hotel(s);

@@ -312,12 +312,28 @@ TEST_F(Squeals, TheRoomPromptListsTheRoomsForAnyAnswerOutsideTheHotel) {
   expectsquel(nark()[1], 0, 1, 99);
 }
 
-TEST_F(Squeals, ALongAnswerIsCutToTwentyCharacters) {
-  game.console.type("y").type(std::string(20, ' ') + "1\r").type("1\r");
-  game.console.type(std::string(18, ' ') + "55 and more\r").type("\r");
+// The number is read from the whole line: blanks before it cut nothing,
+// however many; text behind it changes nothing.
+TEST_F(Squeals, TheNumbersAreReadFromTheWholeLineHoweverManyBlanksComeFirst) {
+  const std::string tabandblanks = "\t" + std::string(18, ' ');
+  game.console.type("y").type(tabandblanks + "76\r");  // no slot: asked again
+  game.console.type(std::string(300, ' ') + "1 and more\r");
+  game.console.type(std::string(25, ' ') + "40\r").type("\r");
   writesqueal(game.session);
-  expectsquel(nark()[1], 1, 1, 55);
+  expectsquel(nark()[1], 0, 1, 40);
   EXPECT_EQ(count(game.console.output(), "What player would you like"), 2);
+  EXPECT_EQ(count(game.console.output(), "What room are they in?"), 1) << "room 40 was judged, not listed";
+  EXPECT_EQ(count(game.console.output(), "  -  "), 0);
+}
+
+TEST_F(Squeals, BlanksThenLIsNoListRequestAndBlanksCanBeErased) {
+  game.console.type("y").type(" l\r");  // neither the list nor a number: asked again
+  game.console.type(std::string(3, ' ') + "\b\b\b" + "l\r");  // erased blanks: the list
+  game.console.type("1\r").type("55\r").type("\r");
+  writesqueal(game.session);
+  EXPECT_EQ(count(game.console.output(), "What player would you like"), 3);
+  EXPECT_EQ(count(game.console.output(), " 0  Big Bomber \r\n"), 1) << "listed once";
+  expectsquel(nark()[1], 1, 1, 55);
 }
 
 TEST_F(Squeals, AnIdleCallerAtAPromptEndsTheVisit) {

@@ -42,6 +42,11 @@ std::string waitforline(Session& s, std::size_t capacity) {
   return s.console.readline(capacity);
 }
 
+Console::BlankedLine waitforblankedline(Session& s, std::size_t capacity) {
+  waitkey(s);
+  return s.console.readblankedline(capacity);
+}
+
 void listplayers(Session& s) {
   say(s, "\n\n");
   for (int slot = 0; slot < kslotcount; ++slot) {

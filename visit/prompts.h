@@ -25,6 +25,14 @@ void waitkey(Session& s);
 char waitforkey(Session& s);
 // waitkey, then a whole line read with echo, at most capacity characters.
 std::string waitforline(Session& s, std::size_t capacity);
+// waitkey, then a whole line read for the number at its start: its leading
+// blanks counted, at most capacity characters kept after them.
+Console::BlankedLine waitforblankedline(Session& s, std::size_t capacity);
+
+// The answers typed as numbers at the take and squeal questions are read from
+// the whole line; this many characters after its leading blanks are kept, far
+// more than any number the questions take.
+inline constexpr std::size_t kanswercapacity = 80;
 
 // " %d  %s " for every slot in play, after two line ends: the answer to "L"
 // at the player questions of the attack and the squeal.
