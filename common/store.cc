@@ -8,10 +8,6 @@
 namespace grimstay {
 namespace {
 
-// A lock file made before any players.gs exists: shared with the group, as a
-// BBS whose nodes run as several users in one group needs it.
-inline constexpr std::uint32_t kdefaultlockmode = 0664;
-
 // The commit count takes the first bytes of the lock file, least
 // significant first.
 inline constexpr std::size_t kcountsize = 8;
@@ -86,7 +82,9 @@ std::optional<FileMode> Store::datafilemode() {
 }
 
 Result<std::unique_ptr<FileLock>> Store::lock(LockMode mode) {
-  const FileMode newmode = datafilemode().value_or(FileMode{kdefaultlockmode, std::nullopt});
+  // The lock file goes with the data files beside it: made before any
+  // players.gs (by initgs), it gets what the data files it writes will get.
+  const FileMode newmode = datafilemode().value_or(files_.newfilemode());
   return files_.lockfile(pathof(klockfile), mode, newmode);
 }
 

@@ -44,8 +44,8 @@ class Store {
   // The path of a file of the data directory.
   std::string pathof(std::string_view name) const { return joinpath(directory_, name); }
 
-  // Takes the data directory's lock, creating the lock file with the mode of
-  // players.gs (0664 when there is none).
+  // Takes the data directory's lock, creating the lock file with the mode and
+  // group of players.gs (or, before there is one, those of any new file).
   Result<std::unique_ptr<FileLock>> lock(LockMode mode);
 
   // Each load returns whether its file could be opened. A short file fills

@@ -294,6 +294,8 @@ Result<FileMode> PosixFileSystem::filemode(const std::string& path) {
   return FileMode{static_cast<std::uint32_t>(st.st_mode & 07777), static_cast<std::uint32_t>(st.st_gid)};
 }
 
+FileMode PosixFileSystem::newfilemode() { return FileMode{newfilepermissions(), std::nullopt}; }
+
 Result<std::unique_ptr<WritableFile>> PosixFileSystem::createtemporary(const std::string& prefix) {
   std::string name = prefix + "XXXXXX";
   int fd = mkostemp(name.data(), O_CLOEXEC);

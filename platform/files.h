@@ -95,6 +95,8 @@ class FileSystem {
 
   // The mode of an existing file; fails when there is no such file.
   virtual Result<FileMode> filemode(const std::string& path) = 0;
+  // The mode any new file of this process gets (0666 under the umask).
+  virtual FileMode newfilemode() = 0;
   // Creates a new, empty file named prefix followed by a unique ending, with
   // the permissions any new file gets.
   virtual Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) = 0;
@@ -131,6 +133,7 @@ class PosixFileSystem : public FileSystem {
   Status appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) override;
   Result<std::uint64_t> filesize(const std::string& path) override;
   Result<FileMode> filemode(const std::string& path) override;
+  FileMode newfilemode() override;
   Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) override;
   Status replacefile(const std::string& from, const std::string& to) override;
   Status syncdirectory(const std::string& path) override;

@@ -274,11 +274,34 @@ TEST_F(Modes, TheLockFileAndANewSquelFileGetTheModeAndGroupOfPlayersGs) {
   EXPECT_EQ(modeof(data(klockfile)), 0666u);
 }
 
-TEST_F(Modes, WithoutPlayersGsTheLockFileIsMadeGroupWritable) {
+// Before any players.gs the lock file gets what any new file gets, as the
+// data files that initgs then writes beside it do.
+TEST_F(Modes, WithoutPlayersGsTheLockFileGetsTheModeOfANewFile) {
   TempDir empty;
   auto lock = Store(disk, empty.path().string()).lock(LockMode::exclusive);
   ASSERT_TRUE(lock.ok()) << lock.status().message();
-  EXPECT_EQ(modeof(empty.file(klockfile)), 0664u);
+  EXPECT_EQ(modeof(empty.file(klockfile)), 0600u) << "under the umask 077 of these tests";
+}
+
+TEST_F(Modes, InitgsMakesTheLockFileWithTheModeAndGroupOfItsDataFiles) {
+  for (mode_t mask : {022, 002, 077}) {
+    SCOPED_TRACE(mask);
+    umask(mask);
+    TempDir bbs;
+    FakeClock initclock;
+    ScriptedConsole keys(initclock);
+    keys.type("y").type("\r");
+    StringOut initerrors;
+    {
+      InDirectory inside(bbs.path().string());
+      ASSERT_EQ(initgs(keys, initclock, random, disk, initerrors), 0) << initerrors.str();
+    }
+    const std::string grimdir = bbs.file("grimdir");
+    EXPECT_EQ(modeof(grimdir + "/" + klockfile), modeof(grimdir + "/players.gs"));
+    EXPECT_EQ(modeof(grimdir + "/" + klockfile), modeof(grimdir + "/objects.gs"));
+    EXPECT_EQ(groupof(grimdir + "/" + klockfile), groupof(grimdir + "/players.gs"));
+    EXPECT_EQ(modeof(grimdir + "/players.gs"), 0666u & ~mask);
+  }
 }
 
 }  // namespace

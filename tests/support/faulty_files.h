@@ -43,6 +43,7 @@ class FaultyFileSystem : public FileSystem {
   Status appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) override;
   Result<std::uint64_t> filesize(const std::string& path) override { return inner_.filesize(path); }
   Result<FileMode> filemode(const std::string& path) override { return inner_.filemode(path); }
+  FileMode newfilemode() override { return inner_.newfilemode(); }
   Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) override;
   Status replacefile(const std::string& from, const std::string& to) override;
   Status syncdirectory(const std::string& path) override;

@@ -45,6 +45,7 @@ class MemoryFileSystem : public FileSystem {
   Status appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) override;
   Result<std::uint64_t> filesize(const std::string& path) override;
   Result<FileMode> filemode(const std::string& path) override;
+  FileMode newfilemode() override { return FileMode{0644, std::nullopt}; }
   Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) override;
   Status replacefile(const std::string& from, const std::string& to) override;
   Status syncdirectory(const std::string& path) override;
