@@ -164,6 +164,23 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"missing", "2", true, -1},
                     LineCase{"handle 0 before Ctrl-Z", "2\r\n0\x1a", true, 0}));
 
+// The node, for the operator's log: DOOR.SYS line 4, DOOR32.SYS line 11;
+// anything that is no node number gives none.
+TEST(DropFileNode, ComesFromTheLineEachFormatKeepsItOn) {
+  const struct {
+    const char* what;
+    DropFile drop;
+    int node;
+  } cases[] = {
+      {"DOOR.SYS", parsedoorsys(dropfile(52, {{4, "3"}, {11, "9"}})), 3},
+      {"DOOR.SYS without one", parsedoorsys(dropfile(52, {{4, "x"}})), 0},
+      {"DOOR.SYS, a negative one", parsedoorsys(dropfile(52, {{4, "-2"}})), 0},
+      {"DOOR32.SYS", parsedoor32(dropfile(11, {{4, "3"}, {11, "12"}})), 12},
+      {"DOOR32.SYS cut short", parsedoor32(dropfile(10, {})), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.drop.node, c.node) << c.what;
+}
+
 // Reading from disk: each format's byte limit, and a file that cannot be opened.
 class ReadDropFile : public testing::Test {
  protected:

@@ -115,7 +115,32 @@ INSTANTIATE_TEST_SUITE_P(
                     MistakeCase{{"--dropfile", "door32", "door32.sys"}, "grimstay: unknown option '--dropfile'"},
                     MistakeCase{{"--colour", "chain.txt"}, "grimstay: unknown option '--colour'"},
                     MistakeCase{{"-h"}, "grimstay: unknown option '-h'"},
-                    MistakeCase{{"--bogus", "--help"}, "grimstay: unknown option '--bogus'"}));
+                    MistakeCase{{"--bogus", "--help"}, "grimstay: unknown option '--bogus'"},
+                    MistakeCase{{"--connect=0", "x"}, "grimstay: --connect needs a port from 1 to 65535, not '0'"},
+                    MistakeCase{{"--connect=65536", "x"}, "grimstay: --connect needs a port from 1 to 65535, not '65536'"},
+                    MistakeCase{{"--connect=80x", "x"}, "grimstay: --connect needs a port from 1 to 65535, not '80x'"},
+                    MistakeCase{{"--connect", "x"}, "grimstay: unknown option '--connect'"},
+                    MistakeCase{{"--sysop-level=32768", "x"},
+                                "grimstay: --sysop-level needs a level from -32768 to 32767, not '32768'"},
+                    MistakeCase{{"--sysop-level=", "x"}, "grimstay: --sysop-level needs a level from -32768 to 32767, not ''"},
+                    MistakeCase{{"--node=0", "x"}, "grimstay: --node needs a node number from 1 to 65535, not '0'"},
+                    MistakeCase{{"--node=-2", "x"}, "grimstay: --node needs a node number from 1 to 65535, not '-2'"}));
+
+// The options for the BBS: what each sets, and what is left when none is given.
+TEST(CommandLineBbsOptions, SetTheLineTheOperatorLevelAndTheNode) {
+  const Parsed none = parse({"chain.txt"});
+  EXPECT_EQ(none.command.connectport, 0);
+  EXPECT_EQ(none.command.sysoplevel, 254);
+  EXPECT_EQ(none.command.node, 0);
+  const Parsed all = parse({"--connect=2323", "--sysop-level=100", "--node=3", "--dropfile=door32", "door32.sys"});
+  EXPECT_FALSE(all.command.exitstatus);
+  EXPECT_EQ(all.command.connectport, 2323);
+  EXPECT_EQ(all.command.sysoplevel, 100);
+  EXPECT_EQ(all.command.node, 3);
+  EXPECT_EQ(all.command.format, DropFormat::door32);
+  EXPECT_STREQ(all.command.path, "door32.sys");
+  EXPECT_EQ(parse({"--sysop-level=-5", "x"}).command.sysoplevel, -5);
+}
 
 }  // namespace
 }  // namespace grimstay

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <set>
 
 #include "common/log.h"
@@ -215,6 +217,21 @@ TEST_F(Soak, NodesAtOnceNeverTearAFileNorLoseARegistration) {
     before = after;
   }
   EXPECT_EQ(before.size(), 2u + knodes * krounds);
+
+  // The nodes' log lines never mixed: every line whole, one start and one
+  // end for every visit.
+  const std::regex whole(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d \d+ grimstay alias="Caller \d-\d" )"
+                         R"((start|end|register|kill|lost|newtarget|squeal) [a-z]+=.*)");
+  std::istringstream log(readbytes((datadir / klogfile).string()));
+  int starts = 0, ends = 0, lines = 0;
+  for (std::string line; std::getline(log, line); ++lines) {
+    EXPECT_TRUE(std::regex_match(line, whole)) << line;
+    starts += line.find(" start dropfile=chain") != std::string::npos;
+    ends += line.find(" end by=") != std::string::npos;
+  }
+  EXPECT_EQ(starts, knodes * krounds);
+  EXPECT_EQ(ends, knodes * krounds);
+  EXPECT_GT(lines, 2 * knodes * krounds);
 }
 
 }  // namespace

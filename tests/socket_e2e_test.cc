@@ -264,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         StdioCase{"door.sys", "--dropfile=doorsys",
                   lines(52, {{10, "Nobody Real"}, {15, "254"}, {20, "GR"}, {36, "Big Bomber"}})},
         StdioCase{"door32.sys, local", "--dropfile=door32", door32("0", "0")},
+        StdioCase{"door32.sys, telnet with handle -1", "--dropfile=door32", door32("2", "-1")},
         StdioCase{"dorinfo1.def", "--dropfile=dorinfo", lines(13, {{7, "Big"}, {8, "Bomber"}, {10, "1"}, {11, "254"}})},
         StdioCase{"chain.txt", "--dropfile=chain", chaindropfile("Big Bomber", 254, 1)}));
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "common/store.h"
 #include "door/farewell.h"
@@ -211,6 +212,69 @@ TEST_F(StartUp, ShortPlayersFileLeavesSlot40EmptyAndTheSaveIsWhole) {
   EXPECT_EQ(slot40.moves, 50);
   EXPECT_EQ(slot40.location, 0);
   EXPECT_STREQ(slot40.playername, "");
+}
+
+// What the operator is told on standard error of a game that will not
+// start as it should; the caller sees what he always saw.
+TEST_F(StartUp, EveryStartUpProblemIsOneLineOnStandardErrorInTheOperatorsTerms) {
+  const struct {
+    const char* what;
+    std::function<void(MemoryFileSystem&)> damage;
+    const char* caller;  // the start of what the caller sees
+    std::string errors;
+  } cases[] = {
+      {"no path.gs", [](MemoryFileSystem& d) { d.removefile(start("path.gs")).ignore(); }, "There is a problem",
+       "grimstay: no path.gs in the start directory /bbs/door (No such file or directory); run initgs there to set "
+       "up the game\n"},
+      {"a line end after the path", [](MemoryFileSystem& d) { d.put(start("path.gs"), kdata + "\r\n"); },
+       "oh oh...no object file found",
+       "grimstay: path.gs ends in a line end, so the directory it names cannot be entered; the data files are "
+       "looked for in the start directory /bbs/door. Remove the line end (initgs writes path.gs without one)\n"
+       "grimstay: /bbs/door/objects.gs cannot be opened; run initgs in the start directory to set up a game\n"},
+      {"a directory that is not there", [](MemoryFileSystem& d) { d.put(start("path.gs"), "/bbs/gone"); },
+       "oh oh...no object file found",
+       "grimstay: path.gs names /bbs/gone: No such file or directory; the data files are looked for in the start "
+       "directory /bbs/door\n"
+       "grimstay: /bbs/door/objects.gs cannot be opened; run initgs in the start directory to set up a game\n"},
+      {"no players.gs", [](MemoryFileSystem& d) { d.removefile(data("players.gs")).ignore(); },
+       "oh oh...no player file found",
+       "grimstay: /bbs/door/data/players.gs cannot be opened; run initgs in the start directory to set up a game\n"},
+      {"a short objects.gs",
+       [](MemoryFileSystem& d) { d.put(data("objects.gs"), d.get(data("objects.gs"))->substr(0, 7000)); },
+       "Welcome, Red Ryder, to",
+       "grimstay: /bbs/door/data/objects.gs holds 7000 of its 7562 bytes; the records it lacks read as empty\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fresh;
+    for (const std::string& name : {start("path.gs"), start("door.txt"), data("players.gs"), data("objects.gs")}) {
+      fresh.put(name, *disk.get(name));
+    }
+    ASSERT_TRUE(fresh.changedirectory(kstartdir).ok());
+    c.damage(fresh);
+    TestGame visit(false, &fresh);
+    visit.console.type("\r").type("8");
+    runchainvisit(visit.session, start("door.txt").c_str());
+    EXPECT_NE(visit.console.output().find(c.caller), std::string::npos) << visit.console.output();
+    EXPECT_EQ(visit.errors.str(), c.errors);
+  }
+}
+
+// The generator starts from the clock of the door's start: the first kill's
+// room differs from visit to visit; the seeded draws stay as they are.
+TEST_F(StartUp, EveryVisitDrawsFromAGeneratorOfItsOwnStartTime) {
+  int first[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(disk.changedirectory(kstartdir).ok());
+    TestGame visit(false, &disk);
+    visit.clock.now = 1'700'000'000 + i;
+    ASSERT_TRUE(startwith(visit).playing);
+    Random expected;
+    expected.seed(static_cast<std::uint32_t>(visit.clock.now));
+    first[i] = visit.session.random.next();
+    EXPECT_EQ(first[i], expected.next());
+  }
+  EXPECT_NE(first[0] / 340, first[1] / 340) << "two starts a second apart draw different rooms";
 }
 
 TEST(Farewell, ScreenIsExactSavesAndReturnsToTheStartDirectory) {
