@@ -11,6 +11,8 @@
 #include "fuzz/check.h"
 #include "fuzz/game.h"
 #include "game/visit.h"
+#include "tests/support/dropfiles.h"
+#include "tests/support/images.h"
 #include "tests/support/lock_checking_console.h"
 #include "tests/support/memory_files.h"
 
@@ -36,26 +38,6 @@ std::optional<std::string> datafile(FuzzedDataProvider& input, const std::string
   }
 }
 
-Tables decoded(const std::string& players, const std::string& objects) {
-  Tables t;
-  for (int slot = 0; slot < kslotcount; ++slot) {
-    decode(t.player[slot], reinterpret_cast<const unsigned char*>(players.data()) + slot * kplayersize, kplayersize);
-  }
-  for (int i = 1; i < kobjectcount; ++i) {
-    decode(t.object[i], reinterpret_cast<const unsigned char*>(objects.data()) + (i - 1) * kobjectsize, kobjectsize);
-  }
-  return t;
-}
-
-std::string dropfile(const std::string& alias, int level, int ansi) {
-  std::string bytes;
-  for (int line = 1; line <= 21; ++line) {
-    bytes += line == 2 ? alias : line == 11 ? std::to_string(level) : line == 14 ? std::to_string(ansi) : "0";
-    bytes += "\r\n";
-  }
-  return bytes;
-}
-
 }  // namespace
 }  // namespace grimstay
 
@@ -68,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto objects = datafile(input, objectsimage(base));
   auto squels = datafile(input, squelsimage(base));
   if (makeconsistentstart && players && objects) {
-    Tables t = decoded(*players + std::string(kplayersize * kslotcount, '\0'),
-                       *objects + std::string(kobjectsize * kobjectcount, '\0'));
+    Tables t = tablesof(*players, *objects);
     makeconsistent(t);
     players = playersimage(t);
     objects = objectsimage(t);
@@ -83,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int level = input.ConsumeBool() ? SYSOPLEVEL : input.ConsumeIntegral<std::int16_t>();
 
   MemoryFileSystem files;
-  files.put("/bbs/door.txt", dropfile(alias, level, input.ConsumeBool()));
+  files.put("/bbs/door.txt", chaindropfile(alias, level, input.ConsumeBool()));
   files.put("/bbs/path.gs", "/bbs/grimdir");
   require(files.makedirectory("/bbs/grimdir").ok(), "the data directory can be made");
   for (const char* text : {"instruct.gs", "map1.gs", "map2.gs", "map3.gs", "map4.gs"}) {
@@ -131,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(savedobjects && savedobjects->size() == kobjectsize * (kobjectcount - 1), "objects.gs is saved at its size");
   require(savedsquels && savedsquels->size() == ksquelsize * (knarkcount - 1), "squel.gs is saved at its size");
   if (fromconsistent) {
-    require(consistent(decoded(*savedplayers, *savedobjects)),
+    require(consistent(tablesof(*savedplayers, *savedobjects)),
             "play keeps weop and defs equal to what each player carries, and every carrier a slot");
   }
   return 0;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "dropfile/dropfile.h"
+#include "tests/support/dropfiles.h"
 #include "tests/support/tempdir.h"
 
 namespace grimstay {
@@ -11,12 +12,7 @@ namespace {
 // A drop file of `count` lines: line n holds "x<n>" unless `given` names its
 // text, and every line ends with `end`.
 std::string dropfile(int count, const std::map<int, std::string>& given, const std::string& end = "\r\n") {
-  std::string bytes;
-  for (int line = 1; line <= count; ++line) {
-    auto text = given.find(line);
-    bytes += (text != given.end() ? text->second : "x" + std::to_string(line)) + end;
-  }
-  return bytes;
+  return droplines(count, given, end, Filler::numbered);
 }
 
 // The same file without its final line end, ended by a Ctrl-Z instead.
