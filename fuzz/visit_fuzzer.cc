@@ -1,8 +1,6 @@
 // A whole visit in one process: arbitrary data files and an arbitrary
 // caller, from start-up to the farewell, on files in memory with a scripted
 // console and a fake clock.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +8,7 @@
 #include "common/store.h"
 #include "fuzz/check.h"
 #include "fuzz/game.h"
+#include "fuzz/provider.h"
 #include "game/visit.h"
 #include "tests/support/dropfiles.h"
 #include "tests/support/images.h"
