@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/names.h"
+
 #if __has_include(<fuzzer/FuzzedDataProvider.h>)
 #include <fuzzer/FuzzedDataProvider.h>
 #define GRIMSTAY_HAVE_LIBFUZZER_PROVIDER 1
@@ -78,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"size_range_takes_as_many_bytes_as_it_needs", std::string("\x01\x02\x03", 3),
                  [](DataProvider& p) { return std::to_string(p.ConsumeIntegralInRange<std::size_t>(0, 1000)); },
                  std::to_string((3 * 256 + 2) % 1001), 1}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.what); });
+    NamedByWhat());
 
 #ifdef GRIMSTAY_HAVE_LIBFUZZER_PROVIDER
 

@@ -7,6 +7,7 @@
 #include "common/records.h"
 #include "tests/support/dropfiles.h"
 #include "tests/support/images.h"
+#include "tests/support/names.h"
 #include "tests/support/process.h"
 #include "tests/support/steps.h"
 #include "tests/support/tempdir.h"
@@ -219,7 +220,7 @@ TEST_P(HangUp, AtTheMainMenuKeepsTheVisit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, HangUp, testing::Values("end of input", "SIGHUP then SIGTERM"));
+INSTANTIATE_TEST_SUITE_P(Ways, HangUp, testing::Values("end of input", "SIGHUP then SIGTERM"), NamedByDescription());
 
 TEST_F(Door, OnATerminalNoKeyIsEchoedTwiceAndLinesEndInCrLf) {
   auto p = door(chaindropfile("Big Bomber", 254, 0), Process::Line::terminal);

@@ -2,6 +2,7 @@
 
 #include "dropfile/dropfile.h"
 #include "tests/support/dropfiles.h"
+#include "tests/support/names.h"
 
 namespace grimstay {
 namespace {
@@ -21,7 +22,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToInt16,
                                          IntCase{"65536", 0}, IntCase{"32768", -32768}, IntCase{"12abc", 12},
                                          IntCase{"abc", 0}, IntCase{"", 0}, IntCase{"- 5", 0},
                                          IntCase{"4294967297", 1} /* 2^32 + 1 wraps in 32 bits */,
-                                         IntCase{"99999999999999999999", -1} /* 10^20 - 1: low 16 bits all ones */));
+                                         IntCase{"99999999999999999999", -1} /* 10^20 - 1: low 16 bits all ones */),
+                         [](const testing::TestParamInfo<IntCase>& info) { return bytesname(info.param.text); });
 
 // CHAIN.TXT-style: line 2 the alias, 11 the level, 14 the ANSI flag; every
 // other line names itself, so that a reader taking the wrong one shows.

@@ -7,6 +7,7 @@
 #include "door/screens.h"
 #include "game/visit.h"
 #include "tests/support/game.h"
+#include "tests/support/names.h"
 
 namespace grimstay {
 namespace {
@@ -62,7 +63,8 @@ TEST_P(Screens, ColourSlotsAreEscapeSequencesOrOneBlank) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AnsiAndPlain, Screens, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(AnsiAndPlain, Screens, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "ansi" : "plain"; });
 
 TEST(TopKillers, NobodyWithAKillGoesStraightToTheMenu) {
   TestGame game(false);
@@ -122,7 +124,11 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuKeys,
                                          KeyCase{253, ']', Screen::mainmenu, kinvalid},
                                          KeyCase{253, '[', Screen::mainmenu, kinvalid},
                                          KeyCase{254, ']', Screen::mainmenu, klist},
-                                         KeyCase{-1, ']', Screen::mainmenu, kinvalid}));
+                                         KeyCase{-1, ']', Screen::mainmenu, kinvalid}),
+                         [](const testing::TestParamInfo<KeyCase>& info) {
+                           return "level_" + bytesname(std::to_string(info.param.sl)) + "_key_" +
+                                  bytesname(std::string(1, info.param.key));
+                         });
 
 TEST(PlayerList, ARoomOffTheMapShowsAsRoomZeroWithTheNumberItHolds) {
   TestGame game(false);
@@ -162,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MovesSetting,
                                          MovesCase{"-3\r", -3, "-3"}, MovesCase{"abc\r", 0, "abc"},
                                          MovesCase{"65535\r", -1, "65535"},
                                          MovesCase{"12345678\r", -10617, "1234567"} /* 1234567, low 16 bits */,
-                                         MovesCase{"  7x\r", 7, "  7x"}));
+                                         MovesCase{"  7x\r", 7, "  7x"}),
+                         [](const testing::TestParamInfo<MovesCase>& info) { return bytesname(info.param.typed); });
 
 TEST(Ranking, ListsLocatedSlotsByKillsThenSlot) {
   TestGame game(false);

@@ -8,6 +8,7 @@
 #include "game/visit.h"
 #include "hotel/hotel.h"
 #include "tests/hotel_fixture.h"
+#include "tests/support/names.h"
 
 namespace grimstay {
 namespace {
@@ -148,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DirectionCase{'s', &ROOM::south}, DirectionCase{'S', &ROOM::south},
                     DirectionCase{'e', &ROOM::east}, DirectionCase{'E', &ROOM::east}, DirectionCase{'w', &ROOM::west},
                     DirectionCase{'W', &ROOM::west}, DirectionCase{'u', &ROOM::up}, DirectionCase{'U', &ROOM::up},
-                    DirectionCase{'d', &ROOM::down}, DirectionCase{'D', &ROOM::down}));
+                    DirectionCase{'d', &ROOM::down}, DirectionCase{'D', &ROOM::down}),
+    [](const testing::TestParamInfo<DirectionCase>& info) { return bytesname(std::string(1, info.param.key)); });
 
 TEST_F(Loop, TheLastMoveIsMadeAndThenTheNoMovesMessageEndsTheHotel) {
   me().moves = 1;
@@ -182,7 +184,10 @@ TEST_P(Revival, ADeadCallerIsRevivedForTwoMovesWithoutALowerBound) {
 
 INSTANTIATE_TEST_SUITE_P(Moves, Revival,
                          testing::Values(RevivalCase{5, "You have 3 moves left"}, RevivalCase{2, "You have 0 moves left"},
-                                         RevivalCase{1, "You have -1 moves left"}));
+                                         RevivalCase{1, "You have -1 moves left"}),
+                         [](const testing::TestParamInfo<RevivalCase>& info) {
+                           return "moves_" + bytesname(std::to_string(info.param.moves));
+                         });
 
 TEST_F(Loop, ARevivedCallerWithMinusOneMayGiveOneMoreCommand) {
   me().status = 0;
@@ -227,7 +232,7 @@ TEST_P(NotACommand, IsAnsweredAndChangesNothing) {
   EXPECT_EQ(me().location, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, NotACommand, testing::Values("5", "7", " ", "\r", "z", "?"));
+INSTANTIATE_TEST_SUITE_P(Keys, NotACommand, testing::Values("5", "7", " ", "\r", "z", "?"), NamedByBytes());
 
 TEST_F(Loop, QuitMarksTheCallerAliveAndGoesToTheMainMenu) {
   me().status = 7;

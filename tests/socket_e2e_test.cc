@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "tests/support/dropfiles.h"
 #include "tests/support/images.h"
+#include "tests/support/names.h"
 #include "tests/support/process.h"
 #include "tests/support/steps.h"
 #include "tests/support/tempdir.h"
@@ -113,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "(handle 7); nothing was loaded\n"},
                     BadHandleCase{"no number", "socket", AtHandle::socket,
                                   "grimstay: DOOR32.SYS says comm type 2, but its line 2 names no open socket; "
-                                  "nothing was loaded\n"}));
+                                  "nothing was loaded\n"}),
+    NamedByWhat());
 
 // Every format over standard input and output (here a pipe, as many BBSes
 // give a door): the operator's level opens the moves setting, the name finds
@@ -154,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                   droplines(52, {{10, "Nobody Real"}, {15, "254"}, {20, "GR"}, {36, "Big Bomber"}})},
         StdioCase{"door32.sys, local", "--dropfile=door32", door32("0", "0")},
         StdioCase{"dorinfo1.def", "--dropfile=dorinfo", droplines(13, {{7, "Big"}, {8, "Bomber"}, {10, "1"}, {11, "254"}})},
-        StdioCase{"chain.txt", "--dropfile=chain", chaindropfile("Big Bomber", 254, 1)}));
+        StdioCase{"chain.txt", "--dropfile=chain", chaindropfile("Big Bomber", 254, 1)}),
+    NamedByWhat());
 
 TEST_F(DropFileDoor, CommandLineEndsBeforeTheVisit) {
   struct {
