@@ -109,6 +109,28 @@ TEST_F(RoomScreen, ExitsComeInTheirFixedOrderAndARoomWithoutExitsListsNone) {
             std::string::npos);
 }
 
+// A room screen as an ANSI caller receives it, written out byte for byte:
+// Big Bomber in the Lobby (exits north, south, east and west) with a pistol
+// lying there and another player standing there.
+TEST_F(RoomScreen, WithAnsiIsExactlyTheseBytes) {
+  putobject(h.game, 1, "pistol", 0, 10);
+  h.game.addplayer(2, "Slick", 10);
+  h.console.type("q");
+  hotel(h.s);
+  EXPECT_EQ(h.console.output(),
+            "\x1b[2J\x1b[H\x1b[1;35m\r\nYou are in  Lobby\r\n"
+            "\x1b[1;36m\r\n\r\nFrom Here You can go:\r\n"
+            "\x1b[1;33mNorth\r\nSouth\r\nEast\r\nWest\r\n"
+            "\x1b[1mThings in this room:\r\n\x1b[0m"
+            "pistol #1 \r\n"
+            "\x1b[5;31mSlick is here!!!! \r\n\x1b[0m"
+            "\r\n\r\n\x1b[1;31mOptions\r\n\r\n"
+            "\x1b[1;34m[N]orth [S]outh [E]ast [W]est [I]nfo\r\n"
+            "[U]p [D]own [T]ake [L]eave [K]ill [Q]uit\r\n"
+            "\x1b[1;35mYou have 50 moves left\r\n\x1b[0mCommand>>"
+            "q");
+}
+
 class Loop : public HotelGame, public testing::Test {};
 
 struct DirectionCase {
