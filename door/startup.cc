@@ -81,6 +81,8 @@ StartupEnd startup(Session& s, const Result<DropFile>& drop) {
     s.errors << "grimstay: could not lock " << loaded.unlocked.message() << "; the data files were read without the lock\n";
   }
   if (!loaded.objects) {
+    // The game's own words, kept letter for letter on purpose: "rooms.gs"
+    // and "re initialize" included.
     say(s, "oh oh...no object file found...erase rooms.gs and re initialize..");
     return endwith(farewell(s, false), Status::error(s.store.pathof(kobjectsfile), "cannot be opened"));
   }

@@ -20,6 +20,7 @@ const ROOM& roomhere(const Session& s) { return s.tables.rooms[isroom(s.here()) 
 bool startcycle(Session& s) {
   PLAYER& me = s.self();
   if (me.moves <= 0) {
+    // "tommorrow" is the game's own spelling, kept letter for letter on purpose.
     say(s, " \n\nSorry You have no more moves left today\nPlease come back tommorrow\n");
     say(s, " Hit Enter to continue");
     waitforkey(s);
@@ -39,6 +40,7 @@ bool startcycle(Session& s) {
 void drawroom(Session& s) {
   const Colours& c = s.colour;
   const ROOM& room = roomhere(s);
+  // The two blanks after "in" are the game's own, kept on purpose.
   sayf(s, "%s%s\nYou are in  %s\n", c.cls.c_str(), c.lightmagenta.c_str(), textof(room.roomname).c_str());
   say(s, c.lightcyan + "\n\nFrom Here You can go:\n" + c.yellow);
   const std::pair<std::int16_t, const char*> exits[] = {
@@ -82,6 +84,8 @@ void walk(Session& s, std::int16_t exit) {
 bool enterhotel(Session& s) {
   say(s, s.colour.cls);
   const PLAYER& me = s.self();
+  // The texts keep the game's own spelling and spacing ("Nightrest.before",
+  // "tommorrow") letter for letter on purpose.
   if (me.location == 0) {
     say(s, "\nYou need to register at the Nightrest.before you can play");
     say(s, "\nPress Enter to continue");
