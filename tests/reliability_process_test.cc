@@ -215,6 +215,7 @@ class OnTerminal : public Process {
   OnTerminal(const std::vector<std::string>& argv, const std::string& directory)
       : Process(argv, directory, {.line = Line::terminal, .errors = Errors::discarded, .keepterminal = true}) {}
 
+  void write(const std::string& bytes) { EXPECT_TRUE(Process::write(bytes)) << "the terminal took all of it"; }
   // Whether the terminal has its line discipline and echo, as before the program.
   bool cooked() const {
     const termios t = terminalsettings();
