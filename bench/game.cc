@@ -7,30 +7,10 @@
 
 #include "common/filenames.h"
 #include "common/records.h"
+#include "tests/support/dropfiles.h"
+#include "tests/support/images.h"
 
 namespace grimstay::bench {
-namespace {
-
-// A CHAIN.TXT-style door information file: line 2 the name, line 11 the
-// security level, line 14 the ANSI flag, the other lines 0.
-std::string doorfile(int level) {
-  std::string bytes;
-  for (int line = 1; line <= 21; ++line) {
-    if (line == 2) {
-      bytes += "Big Bomber";
-    } else if (line == 11) {
-      bytes += std::to_string(level);
-    } else if (line == 14) {
-      bytes += "1";
-    } else {
-      bytes += "0";
-    }
-    bytes += "\r\n";
-  }
-  return bytes;
-}
-
-}  // namespace
 
 std::string readfile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -53,11 +33,10 @@ void Game::restore() const {
 
 void Game::placecaller(int room) const {
   // Big Bomber holds slot 0: the first record of players.gs.
-  PLAYER bomber{};
-  decode(bomber, reinterpret_cast<const unsigned char*>(players.data()), kplayersize);
+  PLAYER bomber = playerat(players, 0);
   bomber.location = static_cast<std::int16_t>(room);
   std::string moved = players;
-  encode(bomber, reinterpret_cast<unsigned char*>(moved.data()));
+  putplayer(moved, 0, bomber);
   writefile(datadir + "/" + kplayersfile, moved);
 }
 
@@ -95,8 +74,8 @@ Game makegame(const Programs& programs, const std::string& dir) {
   game.objects = readfile(game.datadir + "/" + kobjectsfile);
   game.visitor = game.dir + "/visitor.txt";
   game.operatorfile = game.dir + "/operator.txt";
-  writefile(game.visitor, doorfile(10));
-  writefile(game.operatorfile, doorfile(254));
+  writefile(game.visitor, chaindropfile("Big Bomber", 10, 1));
+  writefile(game.operatorfile, chaindropfile("Big Bomber", 254, 1));
   Process first(programs.launcher, {programs.grimstay, game.visitor}, game.dir);
   if (playvisit(first).ended.status != 0) throw std::runtime_error("the first visit failed in " + game.dir);
   if (!fs::exists(fs::path(game.datadir) / ksquelfile)) throw std::runtime_error("the first visit made no squel.gs");

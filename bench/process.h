@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/process.h"
+
 namespace grimstay::bench {
 
 // How a program run ended, as its launcher saw it.
@@ -38,25 +40,24 @@ class Process {
   // Types bytes.
   void send(std::string_view bytes);
   // Bytes received so far.
-  std::size_t received() const { return received_; }
+  std::size_t received() const { return program_.received(); }
 
   // Optionally hangs up (closes the program's input), then reads the output
   // to its end and waits for the program to exit.
   Ended finish(bool hangup = false);
 
  private:
-  // Reads what has arrived within timeoutms; false at the end of the output.
-  bool readmore(int timeoutms);
+  struct Pipe {
+    int reading = -1;
+    int writing = -1;
+  };
+  static Pipe reportpipe();
   std::string reportline();
 
-  pid_t launcher_ = -1;
+  Pipe report_;  // the launcher's report; it writes to descriptor 3
+  grimstay::Process program_;
   pid_t pid_ = -1;
-  int in_ = -1;      // the program's standard input
-  int out_ = -1;     // its standard output
-  int report_ = -1;  // the launcher's report
   bool ended_ = false;
-  std::string window_;  // output not yet matched by waitfor
-  std::size_t received_ = 0;
 };
 
 // Readings of a running process from /proc.

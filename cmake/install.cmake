@@ -35,6 +35,8 @@ if(GRIMSTAY_WITH_TESTS)
   add_test(NAME install
            COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh
                    ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+  # It installs the programs and runs them: an end-to-end test (tests/CMakeLists.txt).
+  set_tests_properties(install PROPERTIES LABELS e2e)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/debian.cmake)

@@ -11,6 +11,10 @@ struct MapEntry {
 };
 
 // Rooms 1 to 99 in order: exits north, south, east, west, up, down (0 = none), name.
+// The names are the game's own, kept letter for letter on purpose, odd
+// spellings and missing apostrophes included ("Larch Folliage", "Seated in
+// the Cafateria", "Alter of Aragon", "Avacado room", "Vinigar Bean Room",
+// "Janitors Closet").
 constexpr MapEntry khotel[kroomcount - 1] = {
     {0, 0, 0, 0, 0, 41, "Falllliiiinnnnggggg DDDDoooowwwwwnnn"},
     {0, 23, 15, 0, 3, 0, "Up Elevator,Floor 1"},

@@ -9,6 +9,7 @@ namespace {
 inline constexpr std::size_t kmoveslinecapacity = 7;
 
 void invalidchoice(Session& s) {
+  // "chose" is the game's own spelling, kept letter for letter on purpose.
   say(s, "You must chose a number\nbetween 1 and 8\nPress Enter to continue>");
   waitforkey(s);
 }

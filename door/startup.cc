@@ -130,6 +130,8 @@ StartupEnd startup(Session& s, const Result<DropFile>& drop, DropFormat format) 
   }
   reportdatafile(s, kobjectsfile, kobjectsize * (kobjectcount - 1), loaded.objects);
   if (!loaded.objects) {
+    // The game's own words, kept letter for letter on purpose: "rooms.gs"
+    // and "re initialize" included.
     say(s, "oh oh...no object file found...erase rooms.gs and re initialize..");
     return endwith(farewell(s, false), Status::error(s.store.pathof(kobjectsfile), "cannot be opened"));
   }

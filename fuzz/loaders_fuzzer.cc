@@ -1,12 +1,11 @@
 // The three loaders on data files of any length and contents, each maybe
 // missing: what they load, the squel file they create, and the save of it.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cstdint>
 #include <string>
 
 #include "common/store.h"
 #include "fuzz/check.h"
+#include "fuzz/provider.h"
 #include "tests/support/memory_files.h"
 
 namespace grimstay {

@@ -1,16 +1,19 @@
 // A whole visit in one process: arbitrary data files and an arbitrary
 // caller, from start-up to the farewell, on files in memory with a scripted
 // console and a fake clock.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "common/journal.h"
 #include "common/store.h"
+#include "common/visits.h"
 #include "fuzz/check.h"
 #include "fuzz/game.h"
+#include "fuzz/provider.h"
 #include "game/visit.h"
+#include "tests/support/dropfiles.h"
+#include "tests/support/images.h"
 #include "tests/support/lock_checking_console.h"
 #include "tests/support/memory_files.h"
 
@@ -36,26 +39,6 @@ std::optional<std::string> datafile(FuzzedDataProvider& input, const std::string
   }
 }
 
-Tables decoded(const std::string& players, const std::string& objects) {
-  Tables t;
-  for (int slot = 0; slot < kslotcount; ++slot) {
-    decode(t.player[slot], reinterpret_cast<const unsigned char*>(players.data()) + slot * kplayersize, kplayersize);
-  }
-  for (int i = 1; i < kobjectcount; ++i) {
-    decode(t.object[i], reinterpret_cast<const unsigned char*>(objects.data()) + (i - 1) * kobjectsize, kobjectsize);
-  }
-  return t;
-}
-
-std::string dropfile(const std::string& alias, int level, int ansi) {
-  std::string bytes;
-  for (int line = 1; line <= 21; ++line) {
-    bytes += line == 2 ? alias : line == 11 ? std::to_string(level) : line == 14 ? std::to_string(ansi) : "0";
-    bytes += "\r\n";
-  }
-  return bytes;
-}
-
 }  // namespace
 }  // namespace grimstay
 
@@ -68,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto objects = datafile(input, objectsimage(base));
   auto squels = datafile(input, squelsimage(base));
   if (makeconsistentstart && players && objects) {
-    Tables t = decoded(*players + std::string(kplayersize * kslotcount, '\0'),
-                       *objects + std::string(kobjectsize * kobjectcount, '\0'));
+    Tables t = tablesof(*players, *objects);
     makeconsistent(t);
     players = playersimage(t);
     objects = objectsimage(t);
@@ -83,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int level = input.ConsumeBool() ? SYSOPLEVEL : input.ConsumeIntegral<std::int16_t>();
 
   MemoryFileSystem files;
-  files.put("/bbs/door.txt", dropfile(alias, level, input.ConsumeBool()));
+  files.put("/bbs/door.txt", chaindropfile(alias, level, input.ConsumeBool()));
   files.put("/bbs/path.gs", "/bbs/grimdir");
   require(files.makedirectory("/bbs/grimdir").ok(), "the data directory can be made");
   for (const char* text : {"instruct.gs", "map1.gs", "map2.gs", "map3.gs", "map4.gs"}) {
@@ -118,7 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(console.waitswithlock == 0, "no lock is held while the caller is waited for");
   require(files.locksheld() == 0 && files.nestedlocks() == 0, "the lock is given back, and never taken twice");
   require(files.currentdirectory().valueor("") == "/bbs", "the farewell returns to the start directory");
-  require(files.filesin("/bbs/grimdir").size() <= 9, "no temporary is left in the data directory");
+  for (const std::string& path : files.filesin("/bbs/grimdir")) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    require(!istemporaryname(name) && name != kjournalfile, "no temporary is left in the data directory");
+    require(!visitmarkpid(name), "the visit's mark goes with its farewell");
+  }
   if (!players || !objects) {
     require(files.get(kdata + "players.gs") == players && files.get(kdata + "objects.gs") == objects,
             "a start-up that finds no objects.gs or players.gs writes nothing");
@@ -131,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(savedobjects && savedobjects->size() == kobjectsize * (kobjectcount - 1), "objects.gs is saved at its size");
   require(savedsquels && savedsquels->size() == ksquelsize * (knarkcount - 1), "squel.gs is saved at its size");
   if (fromconsistent) {
-    require(consistent(decoded(*savedplayers, *savedobjects)),
+    require(consistent(tablesof(*savedplayers, *savedobjects)),
             "play keeps weop and defs equal to what each player carries, and every carrier a slot");
   }
   return 0;

@@ -14,7 +14,7 @@ namespace {
 inline constexpr std::size_t kvictimcapacity = 20;
 
 // What each weapon key, 1 to 4, prints. The texts keep the game's own
-// spellings ("weopon", "tommorrow"), letter for letter.
+// spellings ("weopon", "tommorrow") letter for letter, on purpose.
 struct WeaponTexts {
   const char* defencetext;  // printf format with the victim's name
   bool blinkfirst;          // kill colours: blinkred then bold, or bold then blinkred

@@ -50,6 +50,7 @@ bool startcycle(Session& s) {
     say(s, "\nSomebody got to you while you roamed the Nightrest....you were killed!!!\n");
   }
   if (start == CycleStart::nomoves) {
+    // "tommorrow" is the game's own spelling, kept letter for letter on purpose.
     say(s, " \n\nSorry You have no more moves left today\nPlease come back tommorrow\n");
     say(s, " Hit Enter to continue");
     waitforkey(s);
@@ -65,6 +66,7 @@ bool startcycle(Session& s) {
 void drawroom(Session& s) {
   const Colours& c = s.colour;
   const ROOM& room = roomhere(s);
+  // The two blanks after "in" are the game's own, kept on purpose.
   sayf(s, "%s%s\nYou are in  %s\n", c.cls.c_str(), c.lightmagenta.c_str(), textof(room.roomname).c_str());
   say(s, c.lightcyan + "\n\nFrom Here You can go:\n" + c.yellow);
   const std::pair<std::int16_t, const char*> exits[] = {
@@ -114,6 +116,8 @@ void walk(Session& s, std::int16_t from, std::int16_t exit) {
 bool enterhotel(Session& s) {
   say(s, s.colour.cls);
   const PLAYER& me = s.self();
+  // The texts keep the game's own spelling and spacing ("Nightrest.before",
+  // "tommorrow") letter for letter on purpose.
   if (me.location == 0) {
     say(s, "\nYou need to register at the Nightrest.before you can play");
     say(s, "\nPress Enter to continue");

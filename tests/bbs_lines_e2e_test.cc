@@ -17,7 +17,9 @@
 #include "common/log.h"
 #include "common/visits.h"
 #include "tests/support/images.h"
+#include "tests/support/dropfiles.h"
 #include "tests/support/process.h"
+#include "tests/support/steps.h"
 #include "tests/support/tempdir.h"
 
 namespace grimstay {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/names.h"
 #include "tests/support/scripted_console.h"
 
 namespace grimstay {
@@ -28,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"12345678\r", 7, "1234567", "1234567\r\n"},
                     LineCase{"ab\bc\r", 7, "ac", "ab\b \bc\r\n"}, LineCase{"ab\x7f\x7f\x7fz\r", 7, "z", "ab\b \b\b \bz\r\n"},
                     LineCase{"a\x1b[Ab\r", 7, "a[Ab", "a[Ab\r\n"}, LineCase{"\r", 7, "", "\r\n"},
-                    LineCase{std::string("x\0y\r", 4), 7, "xy", "xy\r\n"}));
+                    LineCase{std::string("x\0y\r", 4), 7, "xy", "xy\r\n"}),
+    [](const testing::TestParamInfo<LineCase>& info) { return bytesname(info.param.typed); });
 
 TEST(Enter, CrLfAndCrNulAreOneEnterAndLfAloneIsEnter) {
   FakeClock clock;

@@ -5,8 +5,11 @@
 #include <filesystem>
 
 #include "common/records.h"
+#include "tests/support/dropfiles.h"
 #include "tests/support/images.h"
+#include "tests/support/names.h"
 #include "tests/support/process.h"
+#include "tests/support/steps.h"
 #include "tests/support/tempdir.h"
 
 namespace grimstay {
@@ -15,16 +18,7 @@ namespace {
 // A BBS door directory: the five texts, then a fresh game made by initgs.
 class Door : public testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : {"instruct.gs", "map1.gs", "map2.gs", "map3.gs", "map4.gs"}) {
-      writebytes(dir.file(name), std::string("text of ") + name + "\n");
-    }
-    Process initgs({INITGS_BINARY}, dir.path().string());
-    answer(initgs, "would you like to initialize?", "y");
-    answer(initgs, "Hit return>>>", "\r");
-    ASSERT_EQ(initgs.wait(), 0);
-    initoutput = initgs.output();
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(makefreshgame(dir.path(), &initoutput)); }
 
   std::string data(const std::string& name) const { return (dir.path() / "grimdir" / name).string(); }
 
@@ -61,8 +55,7 @@ TEST_F(Door, InitgsMakesAFreshGame) {
   // The rooms it prints are the objects' locations, in slot order.
   std::string rooms;
   for (int i = 0; i < 199; ++i) {
-    OBJECT o{};
-    decode(o, reinterpret_cast<const unsigned char*>(objects.data()) + i * kobjectsize, kobjectsize);
+    const OBJECT o = objectat(objects, i + 1);
     EXPECT_EQ(o.select, 0);
     EXPECT_TRUE(o.location >= 0 && o.location <= 96);
     const char* name = i < 24 ? "pistol" : i < 49 ? "flamethrower" : i < 74 ? "gas sprayer" : i < 99 ? "knife"
@@ -227,7 +220,7 @@ TEST_P(HangUp, AtTheMainMenuKeepsTheVisit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, HangUp, testing::Values("end of input", "SIGHUP then SIGTERM"));
+INSTANTIATE_TEST_SUITE_P(Ways, HangUp, testing::Values("end of input", "SIGHUP then SIGTERM"), NamedByDescription());
 
 TEST_F(Door, OnATerminalNoKeyIsEchoedTwiceAndLinesEndInCrLf) {
   auto p = door(chaindropfile("Big Bomber", 254, 0), Process::Line::terminal);

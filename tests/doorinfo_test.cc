@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "dropfile/dropfile.h"
+#include "tests/support/dropfiles.h"
+#include "tests/support/names.h"
 
 namespace grimstay {
 namespace {
@@ -20,18 +22,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToInt16,
                                          IntCase{"65536", 0}, IntCase{"32768", -32768}, IntCase{"12abc", 12},
                                          IntCase{"abc", 0}, IntCase{"", 0}, IntCase{"- 5", 0},
                                          IntCase{"4294967297", 1} /* 2^32 + 1 wraps in 32 bits */,
-                                         IntCase{"99999999999999999999", -1} /* 10^20 - 1: low 16 bits all ones */));
+                                         IntCase{"99999999999999999999", -1} /* 10^20 - 1: low 16 bits all ones */),
+                         [](const testing::TestParamInfo<IntCase>& info) { return bytesname(info.param.text); });
 
+// CHAIN.TXT-style: line 2 the alias, 11 the level, 14 the ANSI flag; every
+// other line names itself, so that a reader taking the wrong one shows.
 std::string chain(const std::string& end, const std::string& alias, const std::string& sl, const std::string& ansi) {
-  std::string bytes;
-  for (int line = 1; line <= 21; ++line) {
-    std::string text = "x" + std::to_string(line);
-    if (line == 2) text = alias;
-    if (line == 11) text = sl;
-    if (line == 14) text = ansi;
-    bytes += text + end;
-  }
-  return bytes;
+  return droplines(21, {{2, alias}, {11, sl}, {14, ansi}}, end, Filler::numbered);
 }
 
 TEST(ParseChain, ReadsAliasLevelAndAnsiFromCrLfFile) {

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "dropfile/dropfile.h"
+#include "tests/support/dropfiles.h"
+#include "tests/support/names.h"
 #include "tests/support/tempdir.h"
 
 namespace grimstay {
@@ -11,12 +13,7 @@ namespace {
 // A drop file of `count` lines: line n holds "x<n>" unless `given` names its
 // text, and every line ends with `end`.
 std::string dropfile(int count, const std::map<int, std::string>& given, const std::string& end = "\r\n") {
-  std::string bytes;
-  for (int line = 1; line <= count; ++line) {
-    auto text = given.find(line);
-    bytes += (text != given.end() ? text->second : "x" + std::to_string(line)) + end;
-  }
-  return bytes;
+  return droplines(count, given, end, Filler::numbered);
 }
 
 // The same file without its final line end, ended by a Ctrl-Z instead.
@@ -60,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FormatCase{"crlf", DropFormat::chain, dropfile(21, {{2, "Tester"}, {11, "254"}, {14, "1"}}),
                                "Tester", 254, 1},
                     FormatCase{"lf", DropFormat::chain, dropfile(21, {{2, "Tester"}, {11, "  253"}, {14, "-1"}}, "\n"),
-                               "Tester", 253, -1}));
+                               "Tester", 253, -1}),
+    NamedByWhat());
 
 // DOOR.SYS: line 10 the user's name, 15 the level, 20 the graphics mode, 36 the alias.
 INSTANTIATE_TEST_SUITE_P(
@@ -87,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(80, 'n'), 0, 0},
         FormatCase{"odd levels", DropFormat::doorsys, dropfile(52, {{15, "65535"}, {36, "A"}}), "A", -1, 0},
         FormatCase{"level followed by text", DropFormat::doorsys, dropfile(52, {{15, "12abc"}, {36, "A"}}), "A",
-                   12, 0}));
+                   12, 0}),
+    NamedByWhat());
 
 // DOOR32.SYS: line 6 the real name, 7 the alias, 8 the level, 10 the emulation.
 INSTANTIATE_TEST_SUITE_P(
@@ -108,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"long alias cut to 80", DropFormat::door32, dropfile(11, {{7, kname100}}), std::string(80, 'n'),
                    0, 0},
         FormatCase{"odd numbers", DropFormat::door32, dropfile(11, {{7, "A"}, {8, "-5"}, {10, "x"}}), "A", -5,
-                   0}));
+                   0}),
+    NamedByWhat());
 
 // DORINFO1.DEF: lines 7 and 8 the first and last name, 10 the graphics mode, 11 the level.
 INSTANTIATE_TEST_SUITE_P(
@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"long names joined, then cut to 80", DropFormat::dorinfo,
                    dropfile(13, {{7, std::string(50, 'f')}, {8, std::string(50, 'l')}}),
                    std::string(50, 'f') + " " + std::string(29, 'l'), 0, 0},
-        FormatCase{"odd level", DropFormat::dorinfo, dropfile(13, {{7, "A"}, {8, ""}, {11, "32768"}}), "A", -32768, 0}));
+        FormatCase{"odd level", DropFormat::dorinfo, dropfile(13, {{7, "A"}, {8, ""}, {11, "32768"}}), "A", -32768, 0}),
+    NamedByWhat());
 
 struct LineCase {
   const char* what;
@@ -162,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"too large", dropfile(11, {{1, "2"}, {2, "99999999999"}}), true, -1},
                     LineCase{"empty", dropfile(11, {{1, "2"}, {2, ""}}), true, -1},
                     LineCase{"missing", "2", true, -1},
-                    LineCase{"handle 0 before Ctrl-Z", "2\r\n0\x1a", true, 0}));
+                    LineCase{"handle 0 before Ctrl-Z", "2\r\n0\x1a", true, 0}),
+    NamedByWhat());
 
 // The node, for the operator's log: DOOR.SYS line 4, DOOR32.SYS line 11;
 // anything that is no node number gives none.

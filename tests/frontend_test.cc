@@ -7,6 +7,7 @@
 #include "door/screens.h"
 #include "game/visit.h"
 #include "tests/support/game.h"
+#include "tests/support/names.h"
 
 namespace grimstay {
 namespace {
@@ -48,21 +49,28 @@ TEST_P(Screens, MainMenuIsExactWithTheCursorForwardForEveryCaller) {
   EXPECT_EQ(game.console.output(), menutext(game.session.colour) + "4");
 }
 
-TEST_P(Screens, ColourSlotsAreEscapeSequencesOrOneBlank) {
-  Colours c = colourslots(GetParam());
-  if (GetParam()) {
-    EXPECT_EQ(c.cls, esc + "[2J" + esc + "[H");
-    EXPECT_EQ(c.blinkred, esc + "[5;31m");
-    EXPECT_EQ(c.lightgreen, esc + "[1;32m");
-  } else {
-    for (const std::string* slot : {&c.cls, &c.bold, &c.normal, &c.blinkred, &c.lightred, &c.reverse, &c.lightblue,
-                                    &c.lightmagenta, &c.lightcyan, &c.yellow, &c.lightgreen}) {
-      EXPECT_EQ(*slot, " ");
-    }
-  }
-}
+INSTANTIATE_TEST_SUITE_P(AnsiAndPlain, Screens, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "ansi" : "plain"; });
 
-INSTANTIATE_TEST_SUITE_P(AnsiAndPlain, Screens, testing::Bool());
+// The whole main menu as an ANSI caller receives it, written out byte for
+// byte (the colour slots themselves are pinned in colours_test.cc).
+TEST(MainMenu, WithAnsiIsExactlyTheseBytes) {
+  TestGame game(true);
+  game.console.type("4");
+  EXPECT_EQ(show(game.session, Screen::mainmenu), Screen::ranking);
+  EXPECT_EQ(game.console.output(),
+            "\x1b[2J\x1b[H\x1b[1;31m\r\n\r\n             Main Menu\r\n"
+            "\x1b[8C\x1b[1;32m[1] Instructions\r\n"
+            "\x1b[8C\x1b[1;33m[2] View hotel maps\r\n"
+            "\x1b[8C\x1b[1;36m[3] Register at the Hotel\r\n"
+            "\x1b[8C\x1b[1;35m[4] Player Ranking\r\n"
+            "\x1b[8C\x1b[1;34m[5] Squealers\r\n"
+            "\x1b[8C\x1b[1;32m[6] Check your Status\r\n"
+            "\x1b[8C\x1b[5;31m[7] Enter GRIMSTAY\r\n"
+            "\x1b[8C\x1b[0m\x1b[1m[8] Return to BBS\r\n"
+            "Your Choice>>>\x1b[0m"
+            "4");
+}
 
 TEST(TopKillers, NobodyWithAKillGoesStraightToTheMenu) {
   TestGame game(false);
@@ -122,7 +130,11 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuKeys,
                                          KeyCase{253, ']', Screen::mainmenu, kinvalid},
                                          KeyCase{253, '[', Screen::mainmenu, kinvalid},
                                          KeyCase{254, ']', Screen::mainmenu, klist},
-                                         KeyCase{-1, ']', Screen::mainmenu, kinvalid}));
+                                         KeyCase{-1, ']', Screen::mainmenu, kinvalid}),
+                         [](const testing::TestParamInfo<KeyCase>& info) {
+                           return "level_" + bytesname(std::to_string(info.param.sl)) + "_key_" +
+                                  bytesname(std::string(1, info.param.key));
+                         });
 
 TEST(PlayerList, ARoomOffTheMapShowsAsRoomZeroWithTheNumberItHolds) {
   TestGame game(false);
@@ -162,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MovesSetting,
                                          MovesCase{"-3\r", -3, "-3"}, MovesCase{"abc\r", 0, "abc"},
                                          MovesCase{"65535\r", -1, "65535"},
                                          MovesCase{"12345678\r", -10617, "1234567"} /* 1234567, low 16 bits */,
-                                         MovesCase{"  7x\r", 7, "  7x"}));
+                                         MovesCase{"  7x\r", 7, "  7x"}),
+                         [](const testing::TestParamInfo<MovesCase>& info) { return bytesname(info.param.typed); });
 
 TEST(Ranking, ListsLocatedSlotsByKillsThenSlot) {
   TestGame game(false);

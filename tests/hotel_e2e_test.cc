@@ -3,8 +3,10 @@
 #include <string>
 
 #include "common/records.h"
+#include "tests/support/dropfiles.h"
 #include "tests/support/images.h"
 #include "tests/support/process.h"
+#include "tests/support/steps.h"
 #include "tests/support/tempdir.h"
 
 namespace grimstay {

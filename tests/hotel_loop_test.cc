@@ -8,6 +8,7 @@
 #include "game/visit.h"
 #include "hotel/hotel.h"
 #include "tests/hotel_fixture.h"
+#include "tests/support/names.h"
 
 namespace grimstay {
 namespace {
@@ -108,6 +109,28 @@ TEST_F(RoomScreen, ExitsComeInTheirFixedOrderAndARoomWithoutExitsListsNone) {
             std::string::npos);
 }
 
+// A room screen as an ANSI caller receives it, written out byte for byte:
+// Big Bomber in the Lobby (exits north, south, east and west) with a pistol
+// lying there and another player standing there.
+TEST_F(RoomScreen, WithAnsiIsExactlyTheseBytes) {
+  putobject(h.game, 1, "pistol", 0, 10);
+  h.game.addplayer(2, "Slick", 10);
+  h.console.type("q");
+  hotel(h.s);
+  EXPECT_EQ(h.console.output(),
+            "\x1b[2J\x1b[H\x1b[1;35m\r\nYou are in  Lobby\r\n"
+            "\x1b[1;36m\r\n\r\nFrom Here You can go:\r\n"
+            "\x1b[1;33mNorth\r\nSouth\r\nEast\r\nWest\r\n"
+            "\x1b[1mThings in this room:\r\n\x1b[0m"
+            "pistol #1 \r\n"
+            "\x1b[5;31mSlick is here!!!! \r\n\x1b[0m"
+            "\r\n\r\n\x1b[1;31mOptions\r\n\r\n"
+            "\x1b[1;34m[N]orth [S]outh [E]ast [W]est [I]nfo\r\n"
+            "[U]p [D]own [T]ake [L]eave [K]ill [Q]uit\r\n"
+            "\x1b[1;35mYou have 50 moves left\r\n\x1b[0mCommand>>"
+            "q");
+}
+
 class Loop : public HotelGame, public testing::Test {};
 
 struct DirectionCase {
@@ -148,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DirectionCase{'s', &ROOM::south}, DirectionCase{'S', &ROOM::south},
                     DirectionCase{'e', &ROOM::east}, DirectionCase{'E', &ROOM::east}, DirectionCase{'w', &ROOM::west},
                     DirectionCase{'W', &ROOM::west}, DirectionCase{'u', &ROOM::up}, DirectionCase{'U', &ROOM::up},
-                    DirectionCase{'d', &ROOM::down}, DirectionCase{'D', &ROOM::down}));
+                    DirectionCase{'d', &ROOM::down}, DirectionCase{'D', &ROOM::down}),
+    [](const testing::TestParamInfo<DirectionCase>& info) { return bytesname(std::string(1, info.param.key)); });
 
 TEST_F(Loop, TheLastMoveIsMadeAndThenTheNoMovesMessageEndsTheHotel) {
   me().moves = 1;
@@ -182,7 +206,10 @@ TEST_P(Revival, ADeadCallerIsRevivedForTwoMovesWithoutALowerBound) {
 
 INSTANTIATE_TEST_SUITE_P(Moves, Revival,
                          testing::Values(RevivalCase{5, "You have 3 moves left"}, RevivalCase{2, "You have 0 moves left"},
-                                         RevivalCase{1, "You have -1 moves left"}));
+                                         RevivalCase{1, "You have -1 moves left"}),
+                         [](const testing::TestParamInfo<RevivalCase>& info) {
+                           return "moves_" + bytesname(std::to_string(info.param.moves));
+                         });
 
 TEST_F(Loop, ARevivedCallerWithMinusOneMayGiveOneMoreCommand) {
   me().status = 0;
@@ -227,7 +254,7 @@ TEST_P(NotACommand, IsAnsweredAndChangesNothing) {
   EXPECT_EQ(me().location, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, NotACommand, testing::Values("5", "7", " ", "\r", "z", "?"));
+INSTANTIATE_TEST_SUITE_P(Keys, NotACommand, testing::Values("5", "7", " ", "\r", "z", "?"), NamedByBytes());
 
 TEST_F(Loop, QuitMarksTheCallerAliveAndGoesToTheMainMenu) {
   me().status = 7;

@@ -47,7 +47,10 @@ TEST_P(Draws, NeverPickTheCaller) {
 
 INSTANTIATE_TEST_SUITE_P(Slots, Draws,
                          testing::Values(DrawCase{7, 7, 5}, DrawCase{1, 1, 0}, DrawCase{0, 0, 1}, DrawCase{2, 2, 0},
-                                         DrawCase{7, 4, 4}, DrawCase{0, 9, 9}, DrawCase{1, 0, 0}));
+                                         DrawCase{7, 4, 4}, DrawCase{0, 9, 9}, DrawCase{1, 0, 0}),
+                         [](const testing::TestParamInfo<DrawCase>& info) {
+                           return "caller_" + std::to_string(info.param.me) + "_draw_" + std::to_string(info.param.draw);
+                         });
 
 TEST_F(NewTarget, TheNewTargetIsAliveEvenIfItWasDead) {
   registerplayers(3);

@@ -7,6 +7,7 @@
 #include "hotel/objects.h"
 #include "game/visit.h"
 #include "tests/hotel_fixture.h"
+#include "tests/support/names.h"
 
 namespace grimstay {
 namespace {
@@ -68,7 +69,7 @@ TEST_P(NotHere, NamesNoObjectLyingInTheRoom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, NotHere,
-                         testing::Values("0", "-1", "200", "70000", "abc", "+-1", "x1", "4", "5", "6", "7"));
+                         testing::Values("0", "-1", "200", "70000", "abc", "+-1", "x1", "4", "5", "6", "7"), NamedByBytes());
 
 TEST_F(Objects, TheTwoLimitsAreSeparate) {
   take("1");

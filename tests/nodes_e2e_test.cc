@@ -16,7 +16,9 @@
 #include "common/store.h"
 #include "platform/random.h"
 #include "tests/support/images.h"
+#include "tests/support/dropfiles.h"
 #include "tests/support/process.h"
+#include "tests/support/steps.h"
 #include "tests/support/tempdir.h"
 
 namespace grimstay {

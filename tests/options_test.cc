@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/options.h"
+#include "tests/support/names.h"
 
 namespace grimstay {
 namespace {
@@ -27,6 +28,13 @@ struct VisitCase {
   DropFormat format;
   const char* path;  // null: no path given
 };
+
+// A case named after its arguments, every byte spelled out.
+std::string argumentsname(const std::vector<const char*>& arguments) {
+  std::string name;
+  for (const char* argument : arguments) name += (name.empty() ? "" : "_") + bytesname(argument);
+  return name.empty() ? "no_arguments" : name;
+}
 
 void PrintTo(const VisitCase& c, std::ostream* out) {
   *out << "grimstay";
@@ -69,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         VisitCase{{"-"}, DropFormat::chain, "-"},
         // No path: start-up reports the door information file as not found.
         VisitCase{{}, DropFormat::chain, nullptr}, VisitCase{{"--dropfile=doorsys"}, DropFormat::doorsys, nullptr},
-        VisitCase{{"--"}, DropFormat::chain, nullptr}));
+        VisitCase{{"--"}, DropFormat::chain, nullptr}),
+    [](const testing::TestParamInfo<VisitCase>& info) { return argumentsname(info.param.arguments); });
 
 TEST(CommandLineEnd, HelpPrintsTheUsageWithEveryFormatAndEndsWith0) {
   for (auto arguments : {std::vector<const char*>{"--help"}, std::vector<const char*>{"--dropfile=door32", "--help"}}) {
@@ -124,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "grimstay: --sysop-level needs a level from -32768 to 32767, not '32768'"},
                     MistakeCase{{"--sysop-level=", "x"}, "grimstay: --sysop-level needs a level from -32768 to 32767, not ''"},
                     MistakeCase{{"--node=0", "x"}, "grimstay: --node needs a node number from 1 to 65535, not '0'"},
-                    MistakeCase{{"--node=-2", "x"}, "grimstay: --node needs a node number from 1 to 65535, not '-2'"}));
+                    MistakeCase{{"--node=-2", "x"}, "grimstay: --node needs a node number from 1 to 65535, not '-2'"}),
+    [](const testing::TestParamInfo<MistakeCase>& info) { return argumentsname(info.param.arguments); });
 
 // The options for the BBS: what each sets, and what is left when none is given.
 TEST(CommandLineBbsOptions, SetTheLineTheOperatorLevelAndTheNode) {

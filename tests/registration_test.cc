@@ -9,6 +9,7 @@
 #include "door/screens.h"
 #include "game/visit.h"
 #include "tests/support/game.h"
+#include "tests/support/names.h"
 
 namespace grimstay {
 namespace {
@@ -157,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Aliases, AlreadyRegistered,
                                          AliasCase{"Slot Forty", true},
                                          AliasCase{"", true},  // the empty name of every free slot
                                          AliasCase{"big bomber", false}, AliasCase{"Red Ryder ", false},
-                                         AliasCase{"Red", false}));
+                                         AliasCase{"Red", false}),
+                         [](const testing::TestParamInfo<AliasCase>& info) { return bytesname(info.param.alias); });
 
 class AnswerNotYes : public Registration, public testing::WithParamInterface<char> {};
 
@@ -170,7 +172,7 @@ TEST_P(AnswerNotYes, LeavesEverythingAsItWas) {
   EXPECT_EQ(game.console.output().find("Nightrest"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, AnswerNotYes, testing::Values('n', 'N', '\r', ' ', '1', 'x'));
+INSTANTIATE_TEST_SUITE_P(Keys, AnswerNotYes, testing::Values('n', 'N', '\r', ' ', '1', 'x'), NamedByBytes());
 
 TEST_F(Registration, AFullTableEndsTheVisitWithoutReadingTheKey) {
   for (int n = 2; n < 40; ++n) game.addplayer(n, ("Player " + std::to_string(n)).c_str(), 5);

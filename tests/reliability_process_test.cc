@@ -1,23 +1,19 @@
 // The real door on a real line: the BBS's hang-up signals, a line that is
 // gone, a full disk, and the terminal put back however the program ends.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <stdexcept>
 
 #include "common/log.h"
 #include "common/store.h"
 #include "tests/support/datafiles.h"
+#include "tests/support/dropfiles.h"
+#include "tests/support/images.h"
 #include "tests/support/process.h"
 #include "tests/support/tempdir.h"
 
@@ -25,12 +21,6 @@ namespace grimstay {
 namespace {
 
 constexpr int kslot = 3;  // "Player 3" of the sample tables
-
-PLAYER playerat(const std::string& image, int slot) {
-  PLAYER p{};
-  decode(p, reinterpret_cast<const unsigned char*>(image.data()) + slot * kplayersize, kplayersize);
-  return p;
-}
 
 int count(const std::string& text, const std::string& part) {
   int n = 0;
@@ -131,23 +121,11 @@ TEST_F(Line, ATerminalThatHangsUpSavesTheVisit) {
 
 // Runs the door with a standard output nobody reads any more, and returns its exit status.
 int doorwithoutreader(const std::string& directory, const std::string& dropfile) {
-  int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) return -1;
-  close(out[0]);  // the caller is gone before the first byte goes out
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    execl(GRIMSTAY_BINARY, GRIMSTAY_BINARY, dropfile.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(in[1]);  // input stayed open throughout: only the write ended the visit
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  // The caller is gone before the first byte goes out; input stays open
+  // throughout, so that only the write ends the visit.
+  Process door({GRIMSTAY_BINARY, dropfile}, directory,
+               {.errors = Process::Errors::inherited, .unreadoutput = true});
+  return door.wait();
 }
 
 TEST_F(Line, AWriteToADroppedLineEndsTheVisitThroughTheSavingFarewell) {
@@ -239,72 +217,17 @@ TEST_F(FullDisk, ASaveThatFillsTheDiskFailsWholeWithStatus1) {
 
 // A program run on a pseudo-terminal whose slave side the test keeps open
 // too, so that the terminal's settings can be read after the program ended.
-class OnTerminal {
+class OnTerminal : public Process {
  public:
-  OnTerminal(const std::vector<std::string>& argv, const std::string& directory) {
-    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
-    pid_ = fork();
-    if (pid_ == 0) {
-      setsid();
-      ioctl(slave_, TIOCSCTTY, 0);
-      dup2(slave_, 0);
-      dup2(slave_, 1);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 2);
-      for (int fd = 3; fd < 256; ++fd) close(fd);
-      if (chdir(directory.c_str()) != 0) _exit(127);
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
-    }
-  }
-  ~OnTerminal() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(master_);
-    close(slave_);
-  }
-  OnTerminal(const OnTerminal&) = delete;
-  OnTerminal& operator=(const OnTerminal&) = delete;
+  OnTerminal(const std::vector<std::string>& argv, const std::string& directory)
+      : Process(argv, directory, {.line = Line::terminal, .errors = Errors::discarded, .keepterminal = true}) {}
 
-  // Reads output until text has appeared (at most ten seconds).
-  bool waitfor(const std::string& text) {
-    for (int tries = 0; tries < 100 && output_.find(text) == std::string::npos; ++tries) {
-      pollfd in{master_, POLLIN, 0};
-      if (poll(&in, 1, 100) == 1) {
-        char buffer[4096];
-        ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
-      }
-    }
-    bool found = output_.find(text) != std::string::npos;
-    output_.clear();
-    return found;
-  }
-  void write(const std::string& bytes) { EXPECT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-  void signal(int number) { kill(pid_, number); }
-  // The exit status, or -signal.
-  int wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-  }
+  void write(const std::string& bytes) { EXPECT_TRUE(Process::write(bytes)) << "the terminal took all of it"; }
   // Whether the terminal has its line discipline and echo, as before the program.
   bool cooked() const {
-    termios t{};
-    return tcgetattr(slave_, &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+    const termios t = terminalsettings();
+    return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
   }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  pid_t pid_ = -1;
-  std::string output_;
 };
 
 // No core files from the signals that would dump one.

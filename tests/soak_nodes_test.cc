@@ -5,7 +5,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -16,8 +15,11 @@
 #include "common/log.h"
 #include "common/store.h"
 #include "tests/support/datafiles.h"
+#include "tests/support/dropfiles.h"
+#include "tests/support/images.h"
 #include "tests/support/process.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/timing.h"
 
 namespace grimstay {
 namespace {
@@ -31,11 +33,6 @@ std::set<std::string> registered(const Tables& t) {
     if (p.used == 1) names.insert(textof(p.playername));
   }
   return names;
-}
-
-std::int64_t nowms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // One caller at his node: he answers the title and the menu so as to
@@ -161,11 +158,7 @@ class Soak : public testing::Test {
     auto lock = Store(disk).lock(LockMode::shared);
     const std::string images[3] = {readbytes("players.gs"), readbytes("objects.gs"), readbytes("squel.gs")};
     if (images[0].size() != 4141 || images[1].size() != 7562 || images[2].size() != 60) return false;
-    Tables t;
-    for (int slot = 0; slot < kslotcount; ++slot) {
-      decode(t.player[slot], reinterpret_cast<const unsigned char*>(images[0].data()) + slot * kplayersize, kplayersize);
-    }
-    const std::set<std::string> now = registered(t);
+    const std::set<std::string> now = registered(tablesof(images[0]));
     return std::includes(now.begin(), now.end(), players.begin(), players.end());
   }
 

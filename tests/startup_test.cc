@@ -7,20 +7,12 @@
 #include "door/farewell.h"
 #include "door/startup.h"
 #include "game/visit.h"
+#include "tests/support/dropfiles.h"
 #include "tests/support/game.h"
 #include "tests/support/images.h"
 
 namespace grimstay {
 namespace {
-
-std::string chainfile(const std::string& alias, int sl = 10, int ansi = 0) {
-  std::string bytes;
-  for (int line = 1; line <= 21; ++line) {
-    std::string text = line == 2 ? alias : line == 11 ? std::to_string(sl) : line == 14 ? std::to_string(ansi) : "0";
-    bytes += text + "\r\n";
-  }
-  return bytes;
-}
 
 const std::string kstartdir = "/bbs/door";
 const std::string kdata = "/bbs/door/data";
@@ -31,7 +23,7 @@ class StartUp : public testing::Test {
  protected:
   void SetUp() override {
     disk.put(start("path.gs"), kdata);
-    disk.put(start("door.txt"), chainfile("Red Ryder"));
+    disk.put(start("door.txt"), chaindropfile("Red Ryder", 10, 0));
     Tables t;
     std::strcpy(t.player[0].playername, "Big Bomber");
     t.player[0].location = 31;
@@ -163,7 +155,7 @@ TEST_F(StartUp, SameDayOfAnyMonthGrantsNothing) {
 }
 
 TEST_F(StartUp, UnknownCallerWorksOnSlot40AndTheLastMatchWins) {
-  disk.put(start("door.txt"), chainfile("red ryder"));
+  disk.put(start("door.txt"), chaindropfile("red ryder", 10, 0));
   ASSERT_TRUE(start().playing);
   EXPECT_EQ(game.session.me, knoslot);
   EXPECT_EQ(game.session.here(), 0);
@@ -171,7 +163,7 @@ TEST_F(StartUp, UnknownCallerWorksOnSlot40AndTheLastMatchWins) {
 
   ASSERT_TRUE(disk.changedirectory(kstartdir).ok());
   TestGame empty(false, &disk);
-  disk.put(start("door.txt"), chainfile(""));
+  disk.put(start("door.txt"), chaindropfile("", 10, 0));
   ASSERT_TRUE(startwith(empty).playing);
   EXPECT_EQ(empty.session.me, knoslot);  // every free slot has the empty name; 40 is the last
 }
@@ -202,7 +194,7 @@ TEST_F(StartUp, VisitThatChangesNothingRewritesIdenticalFiles) {
 
 TEST_F(StartUp, ShortPlayersFileLeavesSlot40EmptyAndTheSaveIsWhole) {
   disk.put(data("players.gs"), file(data("players.gs")).substr(0, 4040));
-  disk.put(start("door.txt"), chainfile("Nobody"));
+  disk.put(start("door.txt"), chaindropfile("Nobody", 10, 0));
   game.console.type("\r").type("8");
   EXPECT_EQ(runchainvisit(game.session, start("door.txt").c_str()), 0);
   std::string saved = file(data("players.gs"));

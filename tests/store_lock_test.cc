@@ -16,6 +16,7 @@
 #include "game/visit.h"
 #include "init/initialize.h"
 #include "tests/support/datafiles.h"
+#include "tests/support/dropfiles.h"
 #include "tests/support/faulty_files.h"
 #include "tests/support/lock_checking_console.h"
 #include "tests/support/tempdir.h"
@@ -82,7 +83,7 @@ class Locking : public testing::Test {
     std::filesystem::create_directory(datadir);
     writedatafiles(datadir.string(), sampletables(1));
     writebytes(dir.file("path.gs"), datadir.string());
-    writebytes(dir.file("door.txt"), "0\r\nPlayer 3\r\n");
+    writebytes(dir.file("door.txt"), chaindropfile("Player 3", 0, 0));
   }
   std::string data(const std::string& name) const { return (datadir / name).string(); }
   Log logged() const { return fromfirstlock(files.log(), datadir.string()); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/telnet.h"
+#include "tests/support/names.h"
 
 namespace grimstay {
 namespace {
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                    IAC + SB + TTYPE + "junk" + IAC + WILL + ECHO + "k", "k"},
         TelnetCase{"Enter as CR NUL passes for the console's Enter rule", "y\r" + std::string(1, '\0'),
                    "y\r" + std::string(1, '\0')},
-        TelnetCase{"commands alone give nothing", IAC + DO + ECHO + IAC + WILL + SGA + IAC + NOP, ""}));
+        TelnetCase{"commands alone give nothing", IAC + DO + ECHO + IAC + WILL + SGA + IAC + NOP, ""}),
+    NamedByWhat());
 
 TEST(TelnetPieces, AnUnfinishedCommandWaitsForItsNextRead) {
   TelnetFilter filter;

@@ -3,6 +3,7 @@
 #include "door/screens.h"
 #include "game/visit.h"
 #include "tests/support/game.h"
+#include "tests/support/names.h"
 
 namespace grimstay {
 namespace {
@@ -67,7 +68,10 @@ TEST_P(MapChooser, ShowsTheChosenMap) {
 INSTANTIATE_TEST_SUITE_P(Keys, MapChooser,
                          testing::Values(MapCase{'1', "MAP1", ""}, MapCase{'2', "MAP2", ""}, MapCase{'3', "MAP3", ""},
                                          MapCase{'4', "MAP4", "\r\n\r\n\r\n"}, MapCase{'5', "", ""},
-                                         MapCase{'0', "", ""}, MapCase{'m', "", ""}));
+                                         MapCase{'0', "", ""}, MapCase{'m', "", ""}),
+                         [](const testing::TestParamInfo<MapCase>& info) {
+                           return "key_" + bytesname(std::string(1, info.param.key));
+                         });
 
 }  // namespace
 }  // namespace grimstay

@@ -5,66 +5,155 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <cstring>
 #include <stdexcept>
 
-#include <gtest/gtest.h>
-
-#include "tests/support/tempdir.h"
+#include "tests/support/timing.h"
 
 namespace grimstay {
 namespace {
 
-std::int64_t nowms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+// Descriptors handed down to a program are below this; above it they are
+// out of the way while the program's descriptors are put in place.
+constexpr int kfirstspare = 100;
+// A started program keeps no descriptor below this but the ones handed down.
+constexpr int kclosedbelow = 1024;
+
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + " failed: " + std::strerror(errno)); }
+
+// Both ends close on exec: a program gets only what is handed down to it, so
+// that no other program of the test holds one of its lines open.
+void makepipe(int (&fds)[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) fail("pipe");
 }
+
+int opennull(int flags) {
+  const int fd = open("/dev/null", flags | O_CLOEXEC);
+  if (fd < 0) fail("open /dev/null");
+  return fd;
+}
+
+int statusof(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status); }
 
 }  // namespace
 
 Process::Process(const std::vector<std::string>& argv, const std::string& directory, Line line)
-    : terminal_(line == Line::terminal) {
-  int err[2];
-  if (pipe(err) != 0) throw std::runtime_error("pipe failed");
-  int childin = -1, childout = -1;
-  if (terminal_) {
-    int master, slave;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
-    input_ = output_fd_ = master;
-    childin = childout = slave;
-  } else {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
-    input_ = in[1];
-    output_fd_ = out[0];
-    childin = in[0];
-    childout = out[1];
-  }
-  errors_fd_ = err[0];
-  pid_ = fork();
-  if (pid_ == 0) {
-    if (terminal_) {
-      setsid();
-      ioctl(childin, TIOCSCTTY, 0);
+    : Process(argv, directory, Options{.line = line}) {}
+
+Process::Process(const std::vector<std::string>& argv, const std::string& directory, const Options& options) {
+  start(&argv, directory, nullptr, options);
+}
+
+Process::Process(const std::function<int()>& body, const Options& options) { start(nullptr, "", &body, options); }
+
+void Process::start(const std::vector<std::string>* argv, const std::string& directory,
+                    const std::function<int()>* body, const Options& options) {
+  // {descriptor in the program, descriptor here}, and what only the program keeps.
+  std::vector<std::pair<int, int>> handed;
+  std::vector<int> programs;
+  switch (options.line) {
+    case Line::pipes: {
+      int in[2], out[2];
+      makepipe(in);
+      makepipe(out);
+      input_ = in[1];
+      if (options.unreadoutput) {
+        close(out[0]);
+      } else {
+        fds_[kline] = out[0];
+      }
+      handed = {{0, in[0]}, {1, out[1]}};
+      programs = {in[0], out[1]};
+      break;
     }
-    dup2(childin, 0);
-    dup2(childout, 1);
-    dup2(err[1], 2);
-    for (int fd = 3; fd < 256; ++fd) close(fd);
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    case Line::terminal: {
+      int master = -1, slave = -1;
+      if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) fail("openpty");
+      fcntl(master, F_SETFD, FD_CLOEXEC);
+      fcntl(slave, F_SETFD, FD_CLOEXEC);
+      input_ = fds_[kline] = master;
+      sameinputandline_ = true;
+      handed = {{0, slave}, {1, slave}};
+      if (options.keepterminal) {
+        terminal_ = slave;
+      } else {
+        programs = {slave};
+      }
+      break;
+    }
+    case Line::socket: {
+      int pair[2], out[2];
+      if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) fail("socketpair");
+      makepipe(out);
+      input_ = fds_[kline] = pair[0];
+      sameinputandline_ = true;
+      fds_[kstdout] = out[0];
+      const int null = opennull(O_RDONLY);
+      handed = {{0, null}, {1, out[1]}};
+      if (options.socketfd >= 0) handed.push_back({options.socketfd, pair[1]});
+      programs = {null, out[1], pair[1]};
+      break;
+    }
   }
-  close(childin);
-  if (childout != childin) close(childout);
-  close(err[1]);
+  if (options.errors == Errors::collected) {
+    int err[2];
+    makepipe(err);
+    fds_[kerrors] = err[0];
+    handed.push_back({2, err[1]});
+    programs.push_back(err[1]);
+  } else if (options.errors == Errors::discarded) {
+    const int null = opennull(O_WRONLY);
+    handed.push_back({2, null});
+    programs.push_back(null);
+  }
+  handed.insert(handed.end(), options.descriptors.begin(), options.descriptors.end());
+  for (const auto& [target, source] : handed) {
+    if (target >= kfirstspare) throw std::invalid_argument("descriptor " + std::to_string(target) + " is too high");
+  }
+  for (int c = 0; c < kchannels; ++c) open_[c] = fds_[c] >= 0;
+
+  pid_ = fork();
+  if (pid_ < 0) fail("fork");
+  if (pid_ == 0) {
+    if (options.line == Line::terminal) {
+      setsid();
+      ioctl(handed[0].second, TIOCSCTTY, 0);
+    }
+    // Each descriptor is copied out of the way first, so that putting one in
+    // place never overwrites another that is still to come.
+    for (auto& [target, source] : handed) source = fcntl(source, F_DUPFD, kfirstspare);
+    for (const auto& [target, source] : handed) {
+      if (source < 0 || dup2(source, target) < 0) _exit(126);
+    }
+    auto handeddown = [&](int fd) {
+      return std::any_of(handed.begin(), handed.end(), [fd](const auto& h) { return h.first == fd; });
+    };
+    if (argv != nullptr) {
+      for (int fd = 3; fd < kclosedbelow; ++fd) {
+        if (!handeddown(fd)) close(fd);
+      }
+      if (chdir(directory.c_str()) != 0) _exit(127);
+      std::vector<char*> args;
+      for (const std::string& a : *argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+    // The copy keeps this process's descriptors, but not the test's ends of
+    // its own line: its input must end when the test closes it.
+    for (const auto& [target, source] : handed) close(source);
+    for (int fd : {input_, fds_[kline], fds_[kerrors], fds_[kstdout]}) {
+      if (fd >= 0 && !handeddown(fd)) close(fd);
+    }
+    _exit((*body)());
+  }
+  for (int fd : programs) close(fd);
 }
 
 Process::~Process() {
@@ -72,65 +161,83 @@ Process::~Process() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  if (input_ >= 0) close(input_);
-  if (output_fd_ >= 0 && output_fd_ != input_) close(output_fd_);
-  if (errors_fd_ >= 0) close(errors_fd_);
+  if (input_ >= 0 && !sameinputandline_) close(input_);
+  for (int fd : fds_) {
+    if (fd >= 0) close(fd);
+  }
+  if (terminal_ >= 0) close(terminal_);
 }
 
-void Process::write(const std::string& bytes) {
+std::string& Process::bufferof(int channel) {
+  return channel == kline ? output_ : channel == kerrors ? errors_ : standardoutput_;
+}
+
+bool Process::write(std::string_view bytes) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(input_, bytes.data() + done, bytes.size() - done);
+  while (input_ >= 0 && done < bytes.size()) {
+    const ssize_t n = ::write(input_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
+  return done == bytes.size();
 }
 
 void Process::readavailable(int timeout_ms) {
-  pollfd fds[2] = {{outputopen_ ? output_fd_ : -1, POLLIN, 0}, {errorsopen_ ? errors_fd_ : -1, POLLIN, 0}};
-  if (!outputopen_ && !errorsopen_) {
+  pollfd fds[kchannels];
+  bool any = false;
+  for (int c = 0; c < kchannels; ++c) {
+    fds[c] = {open_[c] ? fds_[c] : -1, POLLIN, 0};
+    any = any || open_[c];
+  }
+  if (!any) {
     usleep(static_cast<useconds_t>(timeout_ms) * 1000);
     return;
   }
-  if (poll(fds, 2, timeout_ms) <= 0) return;
-  char buffer[4096];
-  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-    ssize_t n = read(output_fd_, buffer, sizeof buffer);
-    if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
-    else outputopen_ = false;  // end of file, or EIO once a terminal's program has gone
-  }
-  if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
-    ssize_t n = read(errors_fd_, buffer, sizeof buffer);
-    if (n > 0) errors_.append(buffer, static_cast<std::size_t>(n));
-    else errorsopen_ = false;
+  if (poll(fds, kchannels, timeout_ms) <= 0) return;
+  for (int c = 0; c < kchannels; ++c) {
+    if (!(fds[c].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    char buffer[65536];
+    const ssize_t n = read(fds_[c], buffer, sizeof buffer);
+    if (n > 0) {
+      bufferof(c).append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      open_[c] = false;  // end of file, or EIO once a terminal's program has gone
+    }
   }
 }
 
 bool Process::waitfor(const std::string& text, int timeout_ms) {
   const std::int64_t end = nowms() + timeout_ms;
   for (;;) {
-    auto at = output_.find(text, seen_);
+    const auto at = output_.find(text, seen_);
     if (at != std::string::npos) {
       seen_ = at + text.size();
+      consumed_ = forgotten_ + seen_;
       return true;
     }
-    std::int64_t left = end - nowms();
-    if (left <= 0) return false;
+    const std::int64_t left = end - nowms();
+    if (left <= 0 || lineended()) return false;
     readavailable(static_cast<int>(std::min<std::int64_t>(left, 100)));
   }
 }
 
+void Process::forget() {
+  forgotten_ += output_.size();
+  output_.clear();
+  seen_ = 0;
+  consumed_ = forgotten_;
+}
+
 void Process::closeinput() {
-  if (terminal_) {
-    // Closing the master side hangs the terminal up; output can no longer be read.
-    close(input_);
-    input_ = output_fd_ = -1;
-    outputopen_ = false;
-  } else {
-    close(input_);
-    input_ = -1;
+  if (input_ < 0) return;
+  close(input_);
+  if (sameinputandline_) {
+    // The terminal is hung up, or the socket closed: nothing more comes back.
+    fds_[kline] = -1;
+    open_[kline] = false;
   }
+  input_ = -1;
 }
 
 void Process::signal(int number) {
@@ -138,49 +245,35 @@ void Process::signal(int number) {
 }
 
 int Process::wait(int timeout_ms) {
+  if (pid_ <= 0) return exitstatus_;
   const std::int64_t end = nowms() + timeout_ms;
   for (;;) {
     int status = 0;
-    pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      for (int i = 0; i < 50 && (outputopen_ || errorsopen_); ++i) readavailable(100);
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+      exitstatus_ = statusof(status);
+      break;
     }
-    if (nowms() >= end) return -1000;
+    if (nowms() >= end) return kstillrunning;
     readavailable(20);
   }
-}
-
-void see(Process& p, const std::string& text) {
-  ASSERT_TRUE(p.waitfor(text)) << "no \"" << text << "\" in:\n" << p.output();
-}
-
-void answer(Process& p, const std::string& prompt, const std::string& keys) {
-  see(p, prompt);
-  p.write(keys);
-}
-
-void makefreshgame(const std::filesystem::path& directory) {
-  for (const char* name : {"instruct.gs", "map1.gs", "map2.gs", "map3.gs", "map4.gs"}) {
-    writebytes((directory / name).string(), std::string("text of ") + name + "\n");
+  // What the program wrote is all there once it has gone; a line that some
+  // other holder keeps open (a kept terminal) is read until it falls silent.
+  const std::int64_t drained = nowms() + 5000;
+  while (nowms() < drained && std::any_of(open_, open_ + kchannels, [](bool o) { return o; })) {
+    const std::size_t before = output_.size() + errors_.size() + standardoutput_.size();
+    const bool wasopen[kchannels] = {open_[kline], open_[kerrors], open_[kstdout]};
+    readavailable(100);
+    const bool closed = !std::equal(open_, open_ + kchannels, wasopen);
+    if (!closed && output_.size() + errors_.size() + standardoutput_.size() == before) break;
   }
-  Process initgs({INITGS_BINARY}, directory.string());
-  answer(initgs, "would you like to initialize?", "y");
-  answer(initgs, "Hit return>>>", "\r");
-  ASSERT_EQ(initgs.wait(), 0) << initgs.output() << initgs.errors();
+  return exitstatus_;
 }
 
-std::string chaindropfile(const std::string& name, int level, int ansi, const std::string& lineend) {
-  std::string bytes;
-  for (int line = 1; line <= 21; ++line) {
-    std::string text = "0";
-    if (line == 2) text = name;
-    if (line == 11) text = std::to_string(level);
-    if (line == 14) text = std::to_string(ansi);
-    bytes += text + lineend;
-  }
-  return bytes;
+termios Process::terminalsettings() const {
+  termios settings{};
+  if (terminal_ < 0 || tcgetattr(terminal_, &settings) != 0) throw std::logic_error("no terminal kept");
+  return settings;
 }
 
 }  // namespace grimstay

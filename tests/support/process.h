@@ -1,69 +1,116 @@
 #pragma once
 #include <sys/types.h>
+#include <termios.h>
 
-#include <filesystem>
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace grimstay {
 
-// A real program run by a test, its standard input and output connected to
-// the test through pipes or a pseudo-terminal. Standard error is collected
-// separately (through a pipe) in both cases.
+// A program run by a test or a benchmark, as a BBS runs a door: its line (what
+// the test types into and reads back) is a pair of pipes, a pseudo-terminal or
+// a socket, its standard error is collected apart, and every wait has a
+// timeout, so that a program that hangs fails the test instead of holding it.
 class Process {
  public:
-  enum class Line { pipes, terminal };
+  enum class Line {
+    pipes,     // standard input and output are pipes
+    terminal,  // both are a pseudo-terminal, the program's controlling terminal
+    socket,    // a connected socket handed down as descriptor `socketfd`;
+               // standard input is /dev/null, standard output is collected apart
+  };
+  enum class Errors { collected, discarded, inherited };
 
+  struct Options {
+    Line line = Line::pipes;
+    // Line::socket: the descriptor under which the program finds its end of
+    // the socket; -1 hands it none.
+    int socketfd = -1;
+    // More descriptors handed down: {descriptor in the program, descriptor
+    // here}. A program started from a path inherits no other descriptor.
+    std::vector<std::pair<int, int>> descriptors{};
+    Errors errors = Errors::collected;
+    // Line::pipes: nobody reads standard output, whose reading end is closed
+    // before the program starts (a caller gone before the first byte).
+    bool unreadoutput = false;
+    // Line::terminal: the test keeps the terminal's other side open too, so
+    // that its settings can be read after the program has ended.
+    bool keepterminal = false;
+  };
+
+  // The exit status wait() gives for a program still running at its timeout.
+  static constexpr int kstillrunning = -1000;
+
+  // Starts argv[0] with the other arguments in `directory`.
   Process(const std::vector<std::string>& argv, const std::string& directory, Line line = Line::pipes);
+  Process(const std::vector<std::string>& argv, const std::string& directory, const Options& options);
+  // Runs body in a forked copy of this process on a line set up as options
+  // say (for process-wide state such as signals); body's result is the exit
+  // status. The copy keeps every descriptor of this process.
+  Process(const std::function<int()>& body, const Options& options);
+  // Kills the program if it still runs.
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
 
-  // Sends bytes to the program's input.
-  void write(const std::string& bytes);
-  // Reads output until `text` has appeared after what earlier waits consumed,
-  // or until timeout_ms have passed. Returns whether it appeared.
+  // Sends bytes over the line; false when the line did not take them all.
+  bool write(std::string_view bytes);
+  // Reads the line until `text` has appeared after what earlier waits
+  // consumed, or until timeout_ms have passed or the line has ended. Returns
+  // whether it appeared.
   bool waitfor(const std::string& text, int timeout_ms = 10000);
-  // Closes the program's input (end of file on a pipe, hang-up on a terminal).
+  // Ends the line from the test's side: end of file on a pipe, a hang-up on a
+  // terminal (after which nothing more can be read), a caller hanging up a
+  // socket.
   void closeinput();
   void signal(int number);
-  // Waits for the program to end (reading all output) and returns its exit
-  // status, or -signal when a signal ended it; -1000 after timeout_ms.
+  // Waits for the program to end, reading its output meanwhile, and returns
+  // its exit status, or -signal when a signal ended it; kstillrunning after
+  // timeout_ms.
   int wait(int timeout_ms = 10000);
 
-  // Everything the program wrote to standard output and standard error.
+  // What came over the line, and what went to standard error and (with
+  // Line::socket) to standard output.
   const std::string& output() const { return output_; }
   const std::string& errors() const { return errors_; }
+  const std::string& standardoutput() const { return standardoutput_; }
+  // Bytes of the line's output up to the end of the text last waited for,
+  // and in all; both count what forget() dropped.
+  std::size_t consumed() const { return consumed_; }
+  std::size_t received() const { return forgotten_ + output_.size(); }
+  // True once the line's output has ended.
+  bool lineended() const { return fds_[kline] < 0 || !open_[kline]; }
+  // Drops what the line has brought so far: output() starts again empty and
+  // waits look only at what comes next (a long session keeps little).
+  void forget();
+  // The terminal's settings now (Line::terminal with keepterminal).
+  termios terminalsettings() const;
   pid_t pid() const { return pid_; }
 
  private:
+  enum Channel { kline, kerrors, kstdout, kchannels };
+
+  void start(const std::vector<std::string>* argv, const std::string& directory,
+             const std::function<int()>* body, const Options& options);
+  // Reads what arrives on the open channels within timeout_ms.
   void readavailable(int timeout_ms);
+  std::string& bufferof(int channel);
 
   pid_t pid_ = -1;
-  int input_ = -1;
-  int output_fd_ = -1;
-  int errors_fd_ = -1;
-  bool terminal_ = false;
-  bool outputopen_ = true;
-  bool errorsopen_ = true;
-  std::string output_;
-  std::string errors_;
-  std::size_t seen_ = 0;
+  int exitstatus_ = kstillrunning;
+  int input_ = -1;      // where write() goes: a pipe, the terminal, the socket
+  int terminal_ = -1;   // the terminal's other side, when the test keeps it
+  bool sameinputandline_ = false;
+  int fds_[kchannels] = {-1, -1, -1};
+  bool open_[kchannels] = {false, false, false};
+  std::string output_, errors_, standardoutput_;
+  std::size_t seen_ = 0;       // in output_: what waits have consumed
+  std::size_t consumed_ = 0;
+  std::size_t forgotten_ = 0;
 };
-
-// Waits until text has appeared after what earlier waits consumed; fails the
-// test with the whole output when it does not.
-void see(Process& p, const std::string& text);
-// Writes the keys once their prompt has appeared: some prompts drop input
-// that was typed ahead of them.
-void answer(Process& p, const std::string& prompt, const std::string& keys);
-
-// Sets up a fresh game in a BBS door directory as an operator does: the five
-// texts of the game (short stand-ins), then initgs answered with "y".
-void makefreshgame(const std::filesystem::path& directory);
-
-// A CHAIN.TXT-style door information file: 21 lines with the name on line 2,
-// the security level on line 11 and the ANSI flag on line 14.
-std::string chaindropfile(const std::string& name, int level, int ansi, const std::string& lineend = "\r\n");
 
 }  // namespace grimstay
