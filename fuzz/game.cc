@@ -2,15 +2,14 @@
 
 #include <cstring>
 
+#include "common/rules.h"
+
 namespace grimstay {
 namespace {
 
 // The kind of each object number, as the initializer gives it.
-std::int16_t typeof(int number) { return number < 100 ? 0 : 1; }
-std::int16_t idof(int number) {
-  static constexpr std::int16_t ids[8] = {1, 2, 3, 4, 4, 3, 2, 1};
-  return ids[number / 25];
-}
+std::int16_t typeof(int number) { return kindofobject(number).type; }
+std::int16_t idof(int number) { return kindofobject(number).ID; }
 
 bool carries(const OBJECT& o, int slot) { return o.select == 1 && o.location == slot; }
 
@@ -39,9 +38,7 @@ Tables basegame() {
   t.player[3].location = t.player[4].location;  // Bob stands with his target
   for (int i = 1; i < kobjectcount; ++i) {
     OBJECT& o = t.object[i];
-    static const char* kinds[8] = {"pistol", "flamethrower", "gas sprayer", "knife",
-                                   "shield", "gas mask",     "asbestos suit", "flak jacket"};
-    std::strcpy(o.objname, kinds[i / 25]);
+    std::strcpy(o.objname, kindofobject(i).name);
     o.type = typeof(i);
     o.ID = idof(i);
     o.location = static_cast<std::int16_t>(i * 7 % 97);
