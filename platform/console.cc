@@ -71,56 +71,62 @@ char Console::readkeyecho() {
   return key;
 }
 
-std::string Console::readline(std::size_t capacity) {
-  std::string line;
+template <typename Keep, typename Erase>
+void Console::editline(Keep keep, Erase erase) {
   for (;;) {
     char key = readkey();
     if (key == '\r') {
       send("\r\n");
-      return line;
+      return;
     }
     if (key == 8 || key == 127) {
-      if (!line.empty()) {
-        line.pop_back();
-        send("\b \b");
-      }
+      if (erase()) send("\b \b");
       continue;
     }
     if (static_cast<unsigned char>(key) < 32 && key != '\t') continue;
-    if (line.size() < capacity) {
-      line.push_back(key);
-      send(std::string_view(&key, 1));
-    }
+    if (keep(key)) send(std::string_view(&key, 1));
   }
+}
+
+std::string Console::readline(std::size_t capacity) {
+  std::string line;
+  editline(
+      [&](char key) {
+        if (line.size() >= capacity) return false;
+        line.push_back(key);
+        return true;
+      },
+      [&] {
+        if (line.empty()) return false;
+        line.pop_back();
+        return true;
+      });
+  return line;
 }
 
 Console::BlankedLine Console::readblankedline(std::size_t capacity) {
   BlankedLine line;
-  for (;;) {
-    char key = readkey();
-    if (key == '\r') {
-      send("\r\n");
-      return line;
-    }
-    if (key == 8 || key == 127) {
-      if (!line.rest.empty()) {
-        line.rest.pop_back();
-        send("\b \b");
-      } else if (line.blanks > 0) {
-        --line.blanks;
-        send("\b \b");
-      }
-      continue;
-    }
-    if (static_cast<unsigned char>(key) < 32 && key != '\t') continue;
-    if (line.rest.empty() && (key == ' ' || key == '\t')) {
-      ++line.blanks;
-      send(std::string_view(&key, 1));
-    } else if (line.rest.size() < capacity) {
-      line.rest.push_back(key);
-      send(std::string_view(&key, 1));
-    }
-  }
+  editline(
+      [&](char key) {
+        if (line.rest.empty() && (key == ' ' || key == '\t')) {
+          ++line.blanks;
+          return true;
+        }
+        if (line.rest.size() >= capacity) return false;
+        line.rest.push_back(key);
+        return true;
+      },
+      [&] {
+        if (!line.rest.empty()) {
+          line.rest.pop_back();
+        } else if (line.blanks > 0) {
+          --line.blanks;
+        } else {
+          return false;
+        }
+        return true;
+      });
+  return line;
 }
 
 void Console::discardpending() {

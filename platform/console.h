@@ -69,6 +69,11 @@ class Console {
   // LineDropped when the line is gone and nothing is pending.
   bool fill(int timeout_ms);
   void takeinput(std::string_view bytes);
+  // Reads keys with echo up to Enter: Backspace and Delete erase what
+  // erase() takes back, other control bytes but a tab are dropped, and every
+  // other key is echoed when keep(key) keeps it.
+  template <typename Keep, typename Erase>
+  void editline(Keep keep, Erase erase);
 
   std::string pending_;
   std::size_t head_ = 0;

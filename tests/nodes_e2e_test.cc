@@ -106,6 +106,16 @@ class TwoNodes : public testing::Test {
     EXPECT_EQ(p.wait(), 0) << p.errors();
   }
 
+  // Both callers quit the hotel for the main menu and leave, in this order.
+  static void quitandleave(Process& first, Process& second) {
+    first.write("q");
+    second.write("q");
+    see(first, "Your Choice>>>");
+    see(second, "Your Choice>>>");
+    leave(first);
+    leave(second);
+  }
+
   // The three files as they are now, every one whole.
   Tables files() {
     EXPECT_EQ(readbytes(data("players.gs")).size(), 4141u);
@@ -280,12 +290,7 @@ TEST_F(InTheLobby, BothTakeOneObjectAndOnlyTheFirstGetsIt) {
   answer(*bob, "What is the number of the object to take?", "5\r");
   answer(*bob, "That object is not here!!! \r\n Hit Enter to continue", "\r");
   see(*bob, "Command>>");
-  alice->write("q");
-  bob->write("q");
-  see(*alice, "Your Choice>>>");
-  see(*bob, "Your Choice>>>");
-  leave(*alice);
-  leave(*bob);
+  quitandleave(*alice, *bob);
   Tables expected = start;
   expected.object[5].location = 2;
   expected.object[5].select = 1;
@@ -311,12 +316,7 @@ TEST_F(InTheLobby, TwoCallersMeetAndSeeEachOtherAsTheyCome) {
   alice->write("x");
   answer(*alice, "That is not a command\r\n Hit enter ", "\r");
   see(*alice, "Bob is here!!!!");
-  alice->write("q");
-  bob->write("q");
-  see(*alice, "Your Choice>>>");
-  see(*bob, "Your Choice>>>");
-  leave(*alice);
-  leave(*bob);
+  quitandleave(*alice, *bob);
   Tables expected = start;
   expected.player[3].location = 10;
   expected.player[3].moves = 49;
@@ -373,12 +373,7 @@ TEST_F(InTheLobby, AKillOfACallerOnAnotherNodeIsToldAtHisNextCycle) {
   buildmap(rooms.rooms);
   see(*bob, std::string("You are in  ") + rooms.rooms[room].roomname + "\r\n");
   see(*bob, revived ? "You have 48 moves left" : "You have 50 moves left");
-  alice->write("q");
-  bob->write("q");
-  see(*alice, "Your Choice>>>");
-  see(*bob, "Your Choice>>>");
-  leave(*alice);
-  leave(*bob);
+  quitandleave(*alice, *bob);
 
   Tables expected = start;
   expected.player[2].kills = 1;
@@ -417,12 +412,7 @@ TEST_F(InTheLobby, BothAttackOneVictimAndTheSecondFindsHimGone) {
   bob->write("4\r");
   answer(*bob, "They are not Here!!!\r\nHit any key to continue", "\r");
   see(*bob, "Command>>");
-  alice->write("q");
-  bob->write("q");
-  see(*alice, "Your Choice>>>");
-  see(*bob, "Your Choice>>>");
-  leave(*alice);
-  leave(*bob);
+  quitandleave(*alice, *bob);
   const Tables now = files();
   EXPECT_EQ(now.player[2].kills, 1);
   EXPECT_EQ(now.player[3].kills, 0) << "the kill is counted once";

@@ -52,6 +52,12 @@ class MemoryTextFile : public TextFile {
 
 Status failure(const std::string& what, int error) { return Status::error(what, std::strerror(error)); }
 
+// Writes bytes over the start of a file, as a lock's holder rewrites it.
+void writeover(std::string& file, std::string_view bytes) {
+  if (file.size() < bytes.size()) file.resize(bytes.size());
+  file.replace(0, bytes.size(), bytes);
+}
+
 }  // namespace
 
 class MemoryFileSystem::Lock : public FileLock {
@@ -62,9 +68,7 @@ class MemoryFileSystem::Lock : public FileLock {
   Lock& operator=(const Lock&) = delete;
 
   Status setcontents(std::string_view bytes) override {
-    std::string& file = fs_.files_[path_];
-    if (file.size() < bytes.size()) file.resize(bytes.size());
-    file.replace(0, bytes.size(), bytes);
+    writeover(fs_.files_[path_], bytes);
     return {};
   }
 
@@ -81,9 +85,7 @@ class MemoryFileSystem::Mark : public FileLock {
   Mark& operator=(const Mark&) = delete;
 
   Status setcontents(std::string_view bytes) override {
-    std::string& file = fs_.files_[path_];
-    if (file.size() < bytes.size()) file.resize(bytes.size());
-    file.replace(0, bytes.size(), bytes);
+    writeover(fs_.files_[path_], bytes);
     return {};
   }
 
