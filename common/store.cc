@@ -142,7 +142,10 @@ Status Store::settle(FileLock& lock) {
   auto text = files_.readraw(pathof(kjournalfile), kjournalmax);
   if (!text.ok()) return {};  // no commit was broken off after its journal
   if (auto renames = parsejournal(*text)) {
+    // Counted so that every process reads the files the renames put in
+    // place, this store too: its tables are not what they hold.
     if (Status counted = countcommit(lock); !counted.ok()) return counted;
+    seen_.reset();
     for (const auto& [from, to] : *renames) {
       // A temporary that is gone was renamed into place before the break.
       if (!files_.filemode(pathof(from)).ok()) continue;

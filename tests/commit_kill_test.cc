@@ -195,8 +195,21 @@ Ending commitinchild(const std::string& directory, const Tables& to, int killat)
 // The kinds of the steps, "replace players.gs KILLED" reading "replace".
 std::string kindof(const std::string& step) { return step.substr(0, step.find(' ')); }
 
-// The next process to come to the files after the kill.
-enum class Next { load, refresh };
+// The change the next writer makes: one player and one squeal, so that it
+// is a journalled commit of two files over whatever the files hold.
+void nextchange(Tables& t) {
+  t.player[5].kills = static_cast<std::int16_t>(t.player[5].kills + 1);
+  t.nark[1].location = 42;
+}
+
+Tables changed(Tables t) {
+  nextchange(t);
+  return t;
+}
+
+// The next process to come to the files after the kill: one that reads
+// them, or one that commits a change.
+enum class Next { load, refresh, commit };
 
 struct NextCase {
   const char* name;
@@ -217,7 +230,8 @@ class KilledCommit : public testing::TestWithParam<NextCase> {
   std::string data() const { return dir.path().string(); }
   std::string contents(const std::string& name) const { return readbytes(dir.file(name)); }
   std::string stray() const { return strayfiles(data(), {"players.gs", "objects.gs", "squel.gs", klockfile}); }
-  // The game the files hold: "old", "new", "third" (the next commit's), or
+  // The game the files hold: "old", "new", either with the next writer's
+  // change ("old changed", "new changed"), "third" (the next commit's), or
   // "a mix" of several.
   std::string ondisk() const {
     std::string images;
@@ -227,7 +241,7 @@ class KilledCommit : public testing::TestWithParam<NextCase> {
   // The same for the images of three files.
   std::string gameof(const std::string& images) const {
     const std::pair<const char*, Tables> games[] = {
-        {"old", old}, {"new", now}, {"third", third}};
+        {"old", old}, {"new", now}, {"old changed", changed(old)}, {"new changed", changed(now)}, {"third", third}};
     for (const auto& [name, game] : games) {
       if (images == imagesof(game)) return name;
     }
@@ -280,6 +294,13 @@ TEST_P(KilledCommit, TheNextProcessFindsTheWholeOldOrNewGameAndTheNextCommitLeav
         EXPECT_EQ(gameof(imagesof(view)), stands ? "new" : "old") << "refreshed";
         EXPECT_EQ(ondisk(), stands ? "new" : "old");
         break;
+      case Next::commit:
+        // A visit whose view is the old game commits its change: on the
+        // game as the files hold it once the broken commit is settled.
+        ASSERT_TRUE(visit->transact(view, nextchange).ok());
+        EXPECT_EQ(ondisk(), stands ? "new changed" : "old changed");
+        EXPECT_EQ(gameof(imagesof(view)), stands ? "new changed" : "old changed") << "the view committed";
+        break;
     }
     ASSERT_TRUE(commitrecords(*visit, third).ok());
     EXPECT_EQ(stray(), "") << "after the next commit";
@@ -291,7 +312,8 @@ TEST_P(KilledCommit, TheNextProcessFindsTheWholeOldOrNewGameAndTheNextCommitLeav
 }
 
 INSTANTIATE_TEST_SUITE_P(Next, KilledCommit,
-                         testing::Values(NextCase{"load", Next::load}, NextCase{"refresh", Next::refresh}),
+                         testing::Values(NextCase{"load", Next::load}, NextCase{"refresh", Next::refresh},
+                                         NextCase{"commit", Next::commit}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
