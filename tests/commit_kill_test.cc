@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -223,7 +224,7 @@ class KilledCommit : public testing::TestWithParam<NextCase> {
   void startover() {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(entry.path());
     writedatafiles(data(), old);
-    visit = std::make_unique<Store>(disk, data());
+    visit = std::make_unique<Store>(files, data());
     view = Tables{};
     visit->load(view);
   }
@@ -250,6 +251,7 @@ class KilledCommit : public testing::TestWithParam<NextCase> {
 
   TempDir dir;
   PosixFileSystem disk;
+  FaultyFileSystem files{disk};  // the visit's: it fails a step only when asked to
   const Tables old = sampletables(1);
   const Tables now = sampletables(2);
   const Tables third = sampletables(3);
@@ -309,6 +311,82 @@ TEST_P(KilledCommit, TheNextProcessFindsTheWholeOldOrNewGameAndTheNextCommitLeav
   EXPECT_EQ(kinds, (std::set<std::string>{"lock", "create", "setmode", "append", "sync", "close", "mark", "replace",
                                           "syncdirectory", "remove"}));
   EXPECT_EQ(outcomes, (std::set<std::string>{"old", "new"}));
+}
+
+// The failed step of the file system's log since `from`; empty when none failed.
+std::string failedsince(const FaultyFileSystem& files, std::size_t from) {
+  for (std::size_t i = from; i < files.log().size(); ++i) {
+    if (files.log()[i].ends_with(" FAILED")) return files.log()[i];
+  }
+  return "";
+}
+
+// A commit killed with its journal in place, before any of its renames;
+// then the next process's settling of it fails at each of its steps in turn
+// (and, for a writer, each step of its own commit). No file is torn, and the
+// next process after that finishes the broken commit whole, with the
+// failing writer's change only where its own journal was in place.
+TEST_P(KilledCommit, AFailingStepOfTheSettlingLeavesTheCommitForTheNextProcessToFinishWhole) {
+  startover();
+  const Ending uninterrupted = commitinchild(data(), now, 0);
+  const auto rename = std::find(uninterrupted.steps.begin(), uninterrupted.steps.end(), "replace players.gs");
+  ASSERT_NE(rename, uninterrupted.steps.end());
+  const int firstrename = static_cast<int>(rename - uninterrupted.steps.begin()) + 1;
+
+  std::set<std::string> kinds;
+  for (int step = 1;; ++step) {
+    startover();
+    ASSERT_TRUE(commitinchild(data(), now, firstrename).killed);
+    const std::size_t logged = files.log().size();
+    files.failat = files.steps() + step;
+    bool ok = false;
+    switch (GetParam().next) {
+      case Next::load: {
+        visit = std::make_unique<Store>(files, data());
+        view = Tables{};
+        const Loaded loaded = visit->load(view);
+        ok = loaded.objects && loaded.players && loaded.unlocked.ok();
+        break;
+      }
+      case Next::refresh: ok = visit->refresh(view).ok(); break;
+      case Next::commit: ok = visit->transact(view, nextchange).ok(); break;
+    }
+    files.failat = 0;
+    const std::string failed = failedsince(files, logged);
+    // Only a writer whose own journal got in place has its change stand.
+    const bool ownstands = GetParam().next == Next::commit &&
+                           std::count(files.log().begin() + static_cast<std::ptrdiff_t>(logged), files.log().end(),
+                                      "replace " + dir.file(kjournalfile)) == 1;
+    const std::string settled = ownstands ? "new changed" : "new";
+    if (failed.empty()) {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(gameof(imagesof(view)), settled);
+      break;
+    }
+    SCOPED_TRACE(failed);
+    kinds.insert(kindof(failed));
+    EXPECT_EQ(files.locksheld(), 0);
+    for (const char* name : kdatafiles) {
+      const std::string bytes = contents(name);
+      EXPECT_TRUE(bytes == imageof(name, old) || bytes == imageof(name, now) || bytes == imageof(name, changed(now)))
+          << name << " is torn";
+    }
+    // A process that reports no failure has settled the commit.
+    if (ok) {
+      EXPECT_EQ(gameof(imagesof(view)), settled);
+    }
+    Tables later;
+    const Loaded loaded = Store(disk, data()).load(later);
+    ASSERT_TRUE(loaded.objects && loaded.players && loaded.unlocked.ok());
+    EXPECT_EQ(gameof(imagesof(later)), settled) << "read by the next process";
+    EXPECT_EQ(ondisk(), settled);
+    Store next(disk, data());
+    ASSERT_TRUE(commitrecords(next, third).ok());
+    EXPECT_EQ(stray(), "") << "after the next commit";
+    EXPECT_EQ(ondisk(), "third");
+  }
+  // The settling's own steps failed among the others.
+  for (const char* kind : {"lock", "mark", "replace"}) EXPECT_EQ(kinds.count(kind), 1u) << kind;
 }
 
 INSTANTIATE_TEST_SUITE_P(Next, KilledCommit,
