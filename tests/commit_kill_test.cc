@@ -324,8 +324,9 @@ std::string failedsince(const FaultyFileSystem& files, std::size_t from) {
 // A commit killed with its journal in place, before any of its renames;
 // then the next process's settling of it fails at each of its steps in turn
 // (and, for a writer, each step of its own commit). No file is torn, and the
-// next process after that finishes the broken commit whole, with the
-// failing writer's change only where its own journal was in place.
+// next process after that, or the failing one at its next refresh, finishes
+// the broken commit whole, with the failing writer's change only where its
+// own journal was in place.
 TEST_P(KilledCommit, AFailingStepOfTheSettlingLeavesTheCommitForTheNextProcessToFinishWhole) {
   startover();
   const Ending uninterrupted = commitinchild(data(), now, 0);
@@ -334,56 +335,68 @@ TEST_P(KilledCommit, AFailingStepOfTheSettlingLeavesTheCommitForTheNextProcessTo
   const int firstrename = static_cast<int>(rename - uninterrupted.steps.begin()) + 1;
 
   std::set<std::string> kinds;
-  for (int step = 1;; ++step) {
-    startover();
-    ASSERT_TRUE(commitinchild(data(), now, firstrename).killed);
-    const std::size_t logged = files.log().size();
-    files.failat = files.steps() + step;
-    bool ok = false;
-    switch (GetParam().next) {
-      case Next::load: {
-        visit = std::make_unique<Store>(files, data());
-        view = Tables{};
-        const Loaded loaded = visit->load(view);
-        ok = loaded.objects && loaded.players && loaded.unlocked.ok();
+  bool finished = false;
+  for (int step = 1; !finished; ++step) {
+    // The process after the failing one is another, or the failing one
+    // itself at its next refresh, before anyone else comes to the files.
+    for (const bool itself : {false, true}) {
+      SCOPED_TRACE(itself ? "then its own refresh" : "then another process");
+      startover();
+      ASSERT_TRUE(commitinchild(data(), now, firstrename).killed);
+      const std::size_t logged = files.log().size();
+      files.failat = files.steps() + step;
+      bool ok = false;
+      switch (GetParam().next) {
+        case Next::load: {
+          visit = std::make_unique<Store>(files, data());
+          view = Tables{};
+          const Loaded loaded = visit->load(view);
+          ok = loaded.objects && loaded.players && loaded.unlocked.ok();
+          break;
+        }
+        case Next::refresh: ok = visit->refresh(view).ok(); break;
+        case Next::commit: ok = visit->transact(view, nextchange).ok(); break;
+      }
+      files.failat = 0;
+      const std::string failed = failedsince(files, logged);
+      // Only a writer whose own journal got in place has its change stand.
+      const bool ownstands = GetParam().next == Next::commit &&
+                             std::count(files.log().begin() + static_cast<std::ptrdiff_t>(logged), files.log().end(),
+                                        "replace " + dir.file(kjournalfile)) == 1;
+      const std::string settled = ownstands ? "new changed" : "new";
+      if (failed.empty()) {
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(gameof(imagesof(view)), settled);
+        finished = true;
         break;
       }
-      case Next::refresh: ok = visit->refresh(view).ok(); break;
-      case Next::commit: ok = visit->transact(view, nextchange).ok(); break;
+      SCOPED_TRACE(failed);
+      kinds.insert(kindof(failed));
+      EXPECT_EQ(files.locksheld(), 0);
+      for (const char* name : kdatafiles) {
+        const std::string bytes = contents(name);
+        EXPECT_TRUE(bytes == imageof(name, old) || bytes == imageof(name, now) || bytes == imageof(name, changed(now)))
+            << name << " is torn";
+      }
+      // A process that reports no failure has settled the commit.
+      if (ok) {
+        EXPECT_EQ(gameof(imagesof(view)), settled);
+      }
+      if (itself) {
+        ASSERT_TRUE(visit->refresh(view).ok());
+        EXPECT_EQ(gameof(imagesof(view)), settled) << "at the failing process's next refresh";
+      } else {
+        Tables later;
+        const Loaded loaded = Store(disk, data()).load(later);
+        ASSERT_TRUE(loaded.objects && loaded.players && loaded.unlocked.ok());
+        EXPECT_EQ(gameof(imagesof(later)), settled) << "read by the next process";
+      }
+      EXPECT_EQ(ondisk(), settled);
+      Store next(disk, data());
+      ASSERT_TRUE(commitrecords(next, third).ok());
+      EXPECT_EQ(stray(), "") << "after the next commit";
+      EXPECT_EQ(ondisk(), "third");
     }
-    files.failat = 0;
-    const std::string failed = failedsince(files, logged);
-    // Only a writer whose own journal got in place has its change stand.
-    const bool ownstands = GetParam().next == Next::commit &&
-                           std::count(files.log().begin() + static_cast<std::ptrdiff_t>(logged), files.log().end(),
-                                      "replace " + dir.file(kjournalfile)) == 1;
-    const std::string settled = ownstands ? "new changed" : "new";
-    if (failed.empty()) {
-      EXPECT_TRUE(ok);
-      EXPECT_EQ(gameof(imagesof(view)), settled);
-      break;
-    }
-    SCOPED_TRACE(failed);
-    kinds.insert(kindof(failed));
-    EXPECT_EQ(files.locksheld(), 0);
-    for (const char* name : kdatafiles) {
-      const std::string bytes = contents(name);
-      EXPECT_TRUE(bytes == imageof(name, old) || bytes == imageof(name, now) || bytes == imageof(name, changed(now)))
-          << name << " is torn";
-    }
-    // A process that reports no failure has settled the commit.
-    if (ok) {
-      EXPECT_EQ(gameof(imagesof(view)), settled);
-    }
-    Tables later;
-    const Loaded loaded = Store(disk, data()).load(later);
-    ASSERT_TRUE(loaded.objects && loaded.players && loaded.unlocked.ok());
-    EXPECT_EQ(gameof(imagesof(later)), settled) << "read by the next process";
-    EXPECT_EQ(ondisk(), settled);
-    Store next(disk, data());
-    ASSERT_TRUE(commitrecords(next, third).ok());
-    EXPECT_EQ(stray(), "") << "after the next commit";
-    EXPECT_EQ(ondisk(), "third");
   }
   // The settling's own steps failed among the others.
   for (const char* kind : {"lock", "mark", "replace"}) EXPECT_EQ(kinds.count(kind), 1u) << kind;
