@@ -165,7 +165,7 @@ struct Ending {
 };
 
 // Forks a process that commits `to` over the files of `directory` through
-// the killing file system.
+// the killing file system; with killat 0 nothing kills it.
 Ending commitinchild(const std::string& directory, const Tables& to, int killat) {
   int log[2];
   if (pipe(log) != 0) throw std::runtime_error("no pipe");
@@ -226,7 +226,7 @@ class KilledCommit : public testing::TestWithParam<NextCase> {
     writedatafiles(data(), old);
     visit = std::make_unique<Store>(files, data());
     view = Tables{};
-    visit->load(view);
+    EXPECT_TRUE(visit->load(view).unlocked.ok());
   }
   std::string data() const { return dir.path().string(); }
   std::string contents(const std::string& name) const { return readbytes(dir.file(name)); }
