@@ -140,7 +140,10 @@ Status Store::settle(FileLock& lock) {
   auto text = files_.readraw(pathof(kjournalfile), kjournalmax);
   if (!text.ok()) return {};  // no commit was broken off after its journal
   if (auto renames = parsejournal(*text)) {
+    // Counted so that every process reads the files the renames put in
+    // place, this store too: its tables are not what they hold.
     if (Status counted = countcommit(lock); !counted.ok()) return counted;
+    seen_.reset();
     for (const auto& [from, to] : *renames) {
       // A temporary that is gone was renamed into place before the break.
       if (!files_.filemode(pathof(from)).ok()) continue;
@@ -238,6 +241,9 @@ Status Store::createsquels(FileLock& lock, Tables& t) {
 Loaded Store::load(Tables& t) {
   Loaded loaded;
   const Tables before = t;
+  // A settling that failed may have renamed some of a commit's files and not
+  // the others: what is read then is not one game.
+  bool settled = true;
   for (LockMode mode : {LockMode::shared, LockMode::exclusive}) {
     auto held = lock(mode);
     if (!held.ok()) loaded.unlocked = held.status();
@@ -249,7 +255,10 @@ Loaded Store::load(Tables& t) {
       std::copy(std::begin(before.object), std::end(before.object), std::begin(t.object));
       std::copy(std::begin(before.nark), std::end(before.nark), std::begin(t.nark));
       if (held.ok()) {
-        if (Status settled = settle(**held); !settled.ok()) loaded.unlocked = settled;
+        if (Status finished = settle(**held); !finished.ok()) {
+          loaded.unlocked = finished;
+          settled = false;
+        }
       }
     }
     const std::string count = readcount();
@@ -258,7 +267,9 @@ Loaded Store::load(Tables& t) {
     loaded.players = loadplayers(t);
     if (!loaded.players) return loaded;
     if (readsquels(t)) {
-      if (held.ok()) seen_ = count;
+      // Unless the files are one game, the next refresh reads them again
+      // and settles first.
+      if (held.ok() && settled) seen_ = count;
       return loaded;
     }
     if (mode == LockMode::shared && held.ok()) continue;
