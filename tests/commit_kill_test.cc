@@ -63,6 +63,16 @@ class KillingFileSystem : public FileSystem {
     return inner_.writefile(path, bytes);
   }
   Result<FileMode> filemode(const std::string& path) override { return inner_.filemode(path); }
+  FileMode newfilemode() override { return inner_.newfilemode(); }
+  // The log and the visits' marks are no steps of a commit.
+  Status appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) override {
+    return inner_.appendfile(path, bytes, newmode);
+  }
+  Result<std::uint64_t> filesize(const std::string& path) override { return inner_.filesize(path); }
+  Result<std::unique_ptr<FileLock>> trylockfile(const std::string& path) override { return inner_.trylockfile(path); }
+  Result<std::unique_ptr<FileLock>> markfile(const std::string& path, const FileMode& newmode) override {
+    return inner_.markfile(path, newmode);
+  }
   Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) override {
     step("create", prefix);
     auto file = inner_.createtemporary(prefix);

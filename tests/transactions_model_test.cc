@@ -26,7 +26,9 @@
 #include <vector>
 
 #include "common/map.h"
+#include "common/log.h"
 #include "common/store.h"
+#include "common/visits.h"
 #include "door/farewell.h"
 #include "door/screens.h"
 #include "door/startup.h"
@@ -330,8 +332,14 @@ struct OnDisk {
 std::string brokeninvariants(const OnDisk& d) {
   std::ostringstream out;
   const std::string dir = std::string(kdata) + "/";
+  // Beside the data files and the lock only the log and the visits' marks
+  // belong in the data directory: no temporary, no journal.
+  std::set<std::string> kept;
+  for (const std::string& name : d.names) {
+    if (name != dir + klogfile && !visitmarkpid(name.substr(dir.size()))) kept.insert(name);
+  }
   const std::set<std::string> expected = {dir + "players.gs", dir + "objects.gs", dir + "squel.gs", dir + klockfile};
-  if (d.names != expected) {
+  if (kept != expected) {
     out << "the data directory holds";
     for (const std::string& name : d.names) out << " " << name.substr(dir.size());
     out << "; ";
@@ -644,6 +652,8 @@ class World {
     setalias(drop.info, n.alias);
     drop.info.sl = n.sysop ? SYSOPLEVEL : 30;
     if (!disk_.changedirectory(kbbs).ok()) diverged(n, "the BBS directory is gone");
+    // The door seeds its generator from the clock as each visit starts.
+    n.replica.seed(static_cast<std::uint32_t>(n.clock.now));
     n.busy = true;
     const StartupEnd started = startup(*n.session, Result<DropFile>(drop));
     n.busy = false;
