@@ -256,7 +256,7 @@ Loaded Store::load(Tables& t) {
       std::copy(std::begin(before.nark), std::end(before.nark), std::begin(t.nark));
       if (held.ok()) {
         if (Status finished = settle(**held); !finished.ok()) {
-          loaded.unlocked = finished;
+          loaded.unsettled = finished;
           settled = false;
         }
       }

@@ -28,6 +28,7 @@ struct Loaded {
   bool objects = false;    // objects.gs could be opened
   bool players = false;    // players.gs could be opened (only tried after objects.gs)
   Status unlocked;         // why the lock could not be had: the files were read without it
+  Status unsettled;        // why a change another process broke off could not be finished
   Status squelsuncreated;  // why a missing squel.gs could not be created
 };
 

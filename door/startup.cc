@@ -128,6 +128,10 @@ StartupEnd startup(Session& s, const Result<DropFile>& drop, DropFormat format) 
   if (!loaded.unlocked.ok()) {
     s.errors << "grimstay: could not lock " << loaded.unlocked.message() << "; the data files were read without the lock\n";
   }
+  if (!loaded.unsettled.ok()) {
+    s.errors << "grimstay: could not finish a change another door broke off: " << loaded.unsettled.message()
+             << "; the next door to take the lock tries again\n";
+  }
   reportdatafile(s, kobjectsfile, kobjectsize * (kobjectcount - 1), loaded.objects);
   if (!loaded.objects) {
     // The game's own words, kept letter for letter on purpose: "rooms.gs"

@@ -361,7 +361,7 @@ TEST_P(KilledCommit, AFailingStepOfTheSettlingLeavesTheCommitForTheNextProcessTo
           visit = std::make_unique<Store>(files, data());
           view = Tables{};
           const Loaded loaded = visit->load(view);
-          ok = loaded.objects && loaded.players && loaded.unlocked.ok();
+          ok = loaded.objects && loaded.players && loaded.unlocked.ok() && loaded.unsettled.ok();
           break;
         }
         case Next::refresh: ok = visit->refresh(view).ok(); break;
