@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     std::cerr << "Idle: " << options.idle << " s each\n";
     all.idle = measureidle(programs, game, options.idle);
     std::cerr << "Long session: " << options.cycles << " hotel cycles\n";
-    all.session = measuresession(programs, game, options.cycles);
+    all.session = measuresession(programs, game, options.cycles, options.strace);
     std::cerr << "In process: Google Benchmark, " << options.repetitions << " repetitions\n";
     all.inprocess = measureinprocess(game, options.work + "/save", options.repetitions);
     std::cout << "\n";
