@@ -218,24 +218,36 @@ Pair onenode(const Programs& programs, const NodesGame& g, int moves) {
   return {median(keys), median(writes)};
 }
 
-// The disk alone: durable writes of players.gs (replacefiles of the one
-// file, as a commit of a move writes it) by one process, arriving evenly at
-// rate a second for the given seconds. Each takes the time from its arrival
-// to the end of its write: one that arrives while the one before is still
-// under way waits for it, as a commit waits for the lock.
-std::vector<double> diskalone(const NodesGame& g, double rate, int seconds) {
+// The disk alone: the durable writes of players.gs (replacefiles of the
+// one file, as a move's commit writes it) of the given writers, each due
+// every period for the given seconds, the writers spread evenly over one
+// period, made one at a time by this one process in the order they come
+// due. As a node waits for its screen before its next key, a writer's next
+// write is due no sooner than its last one ended. Each takes the time from
+// when it was due to the end of its write: one that comes due while
+// another is under way waits, as a commit waits for the lock.
+std::vector<double> diskalone(const NodesGame& g, int writers, Clock::duration period, int seconds) {
   PosixFileSystem files;
   const NewFile file{g.pathof(kplayersfile), readfile(g.pathof(kplayersfile))};
-  const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
-  const auto writes = static_cast<long>(rate * seconds);
-  std::vector<double> times;
+  const auto each = static_cast<int>(std::chrono::seconds(seconds) / period);
   const Clock::time_point start = Clock::now();
-  for (long n = 0; n < writes; ++n) {
-    const Clock::time_point arrival = start + interval * n;
-    std::this_thread::sleep_until(arrival);
+  auto scheduled = [&](int writer, int n) { return start + period * writer / writers + period * n; };
+  std::vector<int> made(static_cast<std::size_t>(writers), 0);
+  std::vector<Clock::time_point> due;
+  for (int w = 0; w < writers; ++w) due.push_back(scheduled(w, 0));
+  std::vector<double> times;
+  for (long left = static_cast<long>(writers) * each; left > 0; --left) {
+    int w = -1;
+    for (int i = 0; i < writers; ++i) {
+      if (made[static_cast<std::size_t>(i)] < each && (w < 0 || due[static_cast<std::size_t>(i)] < due[static_cast<std::size_t>(w)])) w = i;
+    }
+    const auto slot = static_cast<std::size_t>(w);
+    std::this_thread::sleep_until(due[slot]);
     const Status written = replacefiles(files, {&file, 1}, std::nullopt);
     if (!written.ok()) throw std::runtime_error("cannot write " + written.message());
-    times.push_back(ms(Clock::now() - arrival));
+    const Clock::time_point done = Clock::now();
+    times.push_back(ms(done - due[slot]));
+    if (++made[slot] < each) due[slot] = std::max(scheduled(w, made[slot]), done);
   }
   return times;
 }
@@ -444,9 +456,12 @@ void manynodes(const Programs& programs, const std::string& door, const NodesGam
   f.partialreads = watch.partial();
   if (std::getenv("BENCH_KEEP_REPORTS") == nullptr) fs::remove_all(reports);
 
-  // The disk alone, at the rate the nodes committed.
-  if (f.commitspersecond > 0) {
-    const std::vector<double> disk = diskalone(g, f.commitspersecond, o.seconds);
+  // The disk alone, making as many writes as the nodes committed: as many
+  // writers as commit once a period.
+  const int writers = static_cast<int>(std::lround(f.commitspersecond * o.keyms / 1000));
+  if (writers > 0) {
+    const std::vector<double> disk = diskalone(g, writers, period, o.seconds);
+    f.diskwriters = writers;
     f.diskp50ms = percentile(disk, 0.5);
     f.diskp99ms = percentile(disk, 0.99);
   }

@@ -29,8 +29,10 @@ struct NodeFigures {
   double p50ms = 0, p99ms = 0, maxms = 0, meanms = 0;  // key to screen
   double commitspersecond = 0;
   double keyspersecond = 0;
-  // The disk alone: durable writes of players.gs by one process at the same
-  // rate as the commits, from each arrival to the end of its write.
+  // The disk alone: durable writes of players.gs by one process, as many as
+  // the nodes committed, for as many writers as commit once a period; from
+  // when each write was due to its end.
+  int diskwriters = 0;
   double diskp50ms = 0, diskp99ms = 0;
   // The counting door's events from the first key to the last screen.
   long lockcalls = 0;
