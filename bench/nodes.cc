@@ -269,7 +269,7 @@ bool readwhole(const std::string& path, std::size_t size) {
 
 // Reads the three data files again and again until stopped, counting the
 // reads that did not find a whole file. A short pause between rounds keeps
-// the reads at about 12,000 a second: read flat out (some 300,000 a second)
+// the reads at about 10,000 a second: read flat out (some 300,000 a second)
 // they slowed the nodes' flushes to the disk, and so the figures they sit
 // beside, many times over.
 class FileWatch {
