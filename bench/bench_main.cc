@@ -1,10 +1,15 @@
 // Runs every benchmark of the door and prints one table.
 //
 //   grimstay_bench [--visits=N] [--cycles=N] [--idle=SECONDS]
-//                  [--repetitions=N] [--strace=PATH] [--work=DIR]
+//                  [--repetitions=N] [--moves=N] [--nodes=N]
+//                  [--nodeseconds=SECONDS] [--quietcycles=N]
+//                  [--strace=PATH] [--work=DIR]
 //
 // The programs measured are those of the build this was built in. --strace
 // names the strace that counts write system calls (none: not counted).
+// --moves is the one node's timed moves; --nodes and --nodeseconds how many
+// nodes play at once and for how long; --quietcycles the hotel cycles that
+// change nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +21,7 @@
 #include "bench/figures.h"
 #include "bench/game.h"
 #include "bench/inprocess.h"
+#include "bench/nodes.h"
 #include "bench/table.h"
 
 namespace {
@@ -25,6 +31,7 @@ struct Options {
   int cycles = 100000;
   int idle = 10;
   int repetitions = 9;
+  grimstay::bench::NodeOptions nodes;
   std::string strace;
   std::string work = BENCH_WORK_DIR;
 };
@@ -47,6 +54,14 @@ bool parse(int argc, char** argv, Options& o) {
       o.idle = std::atoi(value.c_str());
     } else if (option(arg, "--repetitions", value)) {
       o.repetitions = std::atoi(value.c_str());
+    } else if (option(arg, "--moves", value)) {
+      o.nodes.moves = std::atoi(value.c_str());
+    } else if (option(arg, "--nodes", value)) {
+      o.nodes.nodes = std::atoi(value.c_str());
+    } else if (option(arg, "--nodeseconds", value)) {
+      o.nodes.seconds = std::atoi(value.c_str());
+    } else if (option(arg, "--quietcycles", value)) {
+      o.nodes.quietcycles = std::atoi(value.c_str());
     } else if (option(arg, "--strace", value)) {
       o.strace = value;
     } else if (option(arg, "--work", value)) {
@@ -55,7 +70,8 @@ bool parse(int argc, char** argv, Options& o) {
       return false;
     }
   }
-  return o.visits > 0 && o.cycles >= 2 && o.idle >= 0 && o.repetitions > 0;
+  return o.visits > 0 && o.cycles >= 2 && o.idle >= 0 && o.repetitions > 0 && o.nodes.moves > 0 &&
+         o.nodes.nodes > 0 && o.nodes.seconds > 0 && o.nodes.quietcycles > 0;
 }
 
 }  // namespace
@@ -65,7 +81,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
     std::cerr << "usage: grimstay_bench [--visits=N] [--cycles=N] [--idle=SECONDS] [--repetitions=N] "
-                 "[--strace=PATH] [--work=DIR]\n";
+                 "[--moves=N] [--nodes=N] [--nodeseconds=SECONDS] [--quietcycles=N] [--strace=PATH] [--work=DIR]\n";
     return 2;
   }
   // Google Benchmark reads its own flags; this one interleaves the
@@ -88,7 +104,11 @@ int main(int argc, char** argv) {
     std::cerr << "Idle: " << options.idle << " s each\n";
     all.idle = measureidle(programs, game, options.idle);
     std::cerr << "Long session: " << options.cycles << " hotel cycles\n";
-    all.session = measuresession(programs, game, options.cycles);
+    all.session = measuresession(programs, game, options.cycles, options.strace);
+    const NodeOptions& n = options.nodes;
+    std::cerr << "Nodes: " << n.moves << " moves of one node; " << n.nodes << " nodes for " << n.seconds
+              << " s; " << n.quietcycles << " quiet cycles\n";
+    all.nodes = measurenodes(programs, DOOR_BINARY, options.work + "/nodes", n);
     std::cerr << "In process: Google Benchmark, " << options.repetitions << " repetitions\n";
     all.inprocess = measureinprocess(game, options.work + "/save", options.repetitions);
     std::cout << "\n";

@@ -300,9 +300,31 @@ struct Mark {
 
 Mark markof(const Process& p) { return Mark{Clock::now(), residentkb(p.pid()), writecalls(p.pid()), p.received()}; }
 
+// The write calls on standard output of a session of the given cycles under strace.
+long tracedwrites(const Programs& programs, const Game& game, const Walk& walk, int cycles,
+                     const std::string& strace) {
+  const std::string trace = game.dir + "/session.trace";
+  game.restore();
+  game.placecaller(walk.room);
+  {
+    Process grimstay(programs.launcher, traced(strace, trace, {programs.grimstay, game.operatorfile}), game.dir);
+    Caller caller(grimstay, walk);
+    grimstay.waitfor(ktitleprompt);
+    caller.answer("\r", kmenuprompt);
+    caller.setmovesandenter();
+    for (int n = 1; n <= cycles; ++n) caller.cycle(n);
+    caller.answer("Q", kmenuprompt);
+    grimstay.send("8");
+    check(grimstay.finish(), "grimstay under strace");
+  }
+  const long writes = stdoutwrites(trace);
+  std::filesystem::remove(trace);
+  return writes;
+}
+
 }  // namespace
 
-SessionFigures measuresession(const Programs& programs, const Game& game, int cycles) {
+SessionFigures measuresession(const Programs& programs, const Game& game, int cycles, const std::string& strace) {
   SessionFigures f;
   f.cycles = cycles;
   f.firstcycle = std::min(1000, cycles / 2);
@@ -335,7 +357,6 @@ SessionFigures measuresession(const Programs& programs, const Game& game, int cy
   f.cycleus.grimstay = since(first.when, last.when) / measured;
   f.growthkb.grimstay = static_cast<double>(last.residentkb - first.residentkb);
   f.residentkb.grimstay = static_cast<double>(first.residentkb);
-  f.writespercycle.grimstay = static_cast<double>(last.writes - first.writes) / measured;
   f.bytespercycle = static_cast<double>(last.received - first.received) / measured;
   f.keyspercycle = static_cast<double>(lastanswer - firstanswer) / measured;
 
@@ -358,6 +379,19 @@ SessionFigures measuresession(const Programs& programs, const Game& game, int cy
   f.growthkb.baseline = static_cast<double>(last.residentkb - first.residentkb);
   f.residentkb.baseline = static_cast<double>(first.residentkb);
   f.writespercycle.baseline = static_cast<double>(last.writes - first.writes) / measured;
+
+  // Each move commits, writing the data files, so the write calls of the
+  // door (syscw) are no longer those of its output alone: those on standard
+  // output are counted under strace, in two sessions whose difference is
+  // cycles alone.
+  f.writespercycle.grimstay = -1;
+  if (!strace.empty()) {
+    const int longer = std::min(cycles, 2000);
+    const int shorter = longer / 2;
+    const long few = tracedwrites(programs, game, walk, shorter, strace);
+    const long many = tracedwrites(programs, game, walk, longer, strace);
+    f.writespercycle.grimstay = static_cast<double>(many - few) / (longer - shorter);
+  }
   game.restore();
   return f;
 }

@@ -33,7 +33,7 @@ struct SessionFigures {
   Pair cycleus;            // wall time per cycle, between firstcycle and the last
   Pair growthkb;           // growth of resident memory over those cycles
   Pair residentkb;         // resident memory at firstcycle
-  Pair writespercycle;     // write system calls per cycle
+  Pair writespercycle;     // write calls on standard output per cycle; -1 when unknown
   double bytespercycle = 0;
   double keyspercycle = 0;  // answers typed per cycle (prompts inside a command included)
 };
@@ -59,8 +59,10 @@ ViewerFigures measureviewer(const Programs& programs, const Game& game, const st
 IdleFigures measureidle(const Programs& programs, const Game& game, int seconds);
 
 // One visit of the operator that stays in the hotel for cycles command
-// cycles, and the baseline answering as many prompts.
-SessionFigures measuresession(const Programs& programs, const Game& game, int cycles);
+// cycles, and the baseline answering as many prompts. The write calls on
+// standard output per cycle are counted under strace (when strace is not
+// empty), in two shorter sessions.
+SessionFigures measuresession(const Programs& programs, const Game& game, int cycles, const std::string& strace);
 
 // A room of the map with an exit whose room leads straight back, and a
 // direction without an exit: the hotel walk of the long session.

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "tests/support/memory_files.h"
 
 namespace grimstay::bench {
 namespace {
@@ -44,6 +45,9 @@ class LoopConsole : public Console {
 };
 
 // Big Bomber in the hotel room of the walk, on the tables of the fresh game.
+// Every move is a commit; the data files are held in memory, so that a
+// cycle costs its own work and no flush to the disk (the node figures time
+// those).
 struct HotelVisit {
   HotelVisit(const Tables& tables, const Walk& walk) : session(console, clock, random, files, errors) {
     session.tables = tables;
@@ -54,13 +58,19 @@ struct HotelVisit {
     session.self().location = static_cast<std::int16_t>(walk.room);
     session.self().status = 1;
     session.self().moves = 30000;
+    // The files hold what the view holds: the first cycle reads them.
+    files.put(std::string(kdatadir) + "/" + kplayersfile, playersimage(session.tables));
+    files.put(std::string(kdatadir) + "/" + kobjectsfile, objectsimage(session.tables));
+    files.put(std::string(kdatadir) + "/" + ksquelfile, squelsimage(session.tables));
+    session.store.setdirectory(kdatadir);
   }
 
+  static constexpr const char* kdatadir = "/game";
   LoopConsole console;
   DescriptorOut errors{2};
   SystemClock clock;
   Random random;
-  PosixFileSystem files;
+  MemoryFileSystem files;
   Session session;
 };
 
@@ -172,6 +182,10 @@ InProcessFigures measureinprocess(const Game& game, const std::string& savedir, 
 
   const auto startdir = std::filesystem::current_path();
   std::filesystem::create_directories(savedir);
+  // A save reads the files before it writes them: savedir holds the fresh game's.
+  for (const char* name : {kplayersfile, kobjectsfile, ksquelfile}) {
+    writefile(savedir + "/" + name, readfile(game.datadir + "/" + name));
+  }
   std::filesystem::current_path(savedir);
   TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

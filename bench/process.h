@@ -41,6 +41,8 @@ class Process {
   void send(std::string_view bytes);
   // Bytes received so far.
   std::size_t received() const { return program_.received(); }
+  // What has arrived since the last answer was typed.
+  const std::string& output() const { return program_.output(); }
 
   // Optionally hangs up (closes the program's input), then reads the output
   // to its end and waits for the program to exit.

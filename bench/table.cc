@@ -92,12 +92,53 @@ std::vector<Row> rows(const AllFigures& a) {
       {"Output: bytes per hotel cycle", format("%.0f", s.bytespercycle), format("%.0f", s.bytespercycle), "1.00",
        "same bytes", "-"},
       {"Output: write calls per hotel cycle (" + format("%.1f", s.keyspercycle) + " prompts)",
-       format("%.2f", s.writespercycle.grimstay), format("%.2f", s.writespercycle.baseline), ratio(s.writespercycle),
-       "<= " + format("%.1f", s.keyspercycle), verdict(s.writespercycle.grimstay <= s.keyspercycle + 1e-9)},
+       s.writespercycle.grimstay < 0 ? "n/a" : format("%.2f", s.writespercycle.grimstay),
+       format("%.2f", s.writespercycle.baseline), ratio(s.writespercycle), "<= " + format("%.1f", s.keyspercycle),
+       s.writespercycle.grimstay < 0 ? "n/a" : verdict(s.writespercycle.grimstay <= s.keyspercycle + 1e-9)},
       {"In process: one hotel cycle" + reps, format("%.2f us", p.cycleus.grimstay),
        format("%.2f us", p.cycleus.baseline), ratio(p.cycleus), "none", "-"},
       {"In process: one save" + reps, format("%.0f us", p.saveus.grimstay), format("%.0f us", p.saveus.baseline),
        ratio(p.saveus), "none", "-"},
+  };
+}
+
+// The rows of the node figures: one node alone, many at once, the quiet cycle.
+std::vector<Row> noderows(const NodeFigures& n) {
+  const double one = n.movems.grimstay;
+  const std::string many = std::to_string(n.nodes) + " nodes, " + std::to_string(n.seconds) + " s: ";
+  auto milliseconds = [](double value) { return format(value < 1 ? "%.3f ms" : "%.2f ms", value); };
+  auto against = [&](double value, double baseline) { return ratio(Pair{value, baseline}); };
+  const bool nothinglost = n.inconsistent.empty() && n.movesspent == n.movecommits;
+  return {
+      {"One node: move key to room screen (median of " + thousands(n.moves) + ")", milliseconds(one),
+       milliseconds(n.movems.baseline), ratio(n.movems), "ratio <= 1.3",
+       verdict(one <= 1.3 * n.movems.baseline)},
+      {many + "key to screen, p50 (" + thousands(n.keys) + " keys)", milliseconds(n.p50ms), milliseconds(one),
+       against(n.p50ms, one), "none", "-"},
+      {many + "key to screen, p99", milliseconds(n.p99ms), milliseconds(one), against(n.p99ms, one), "ratio <= 10",
+       verdict(n.p99ms <= 10 * one)},
+      {many + "key to screen, p99 (the disk alone: " + std::to_string(n.diskwriters) + " writers, p99)",
+       milliseconds(n.p99ms),
+       milliseconds(n.diskp99ms), against(n.p99ms, n.diskp99ms), "none", "-"},
+      {many + "key to screen, max", milliseconds(n.maxms), milliseconds(one), against(n.maxms, one), "none", "-"},
+      {many + "commits per second (keys per second)", format("%.0f", n.commitspersecond),
+       format("%.0f", n.keyspersecond), against(n.commitspersecond, n.keyspersecond), "none", "-"},
+      {many + "lock wait per lockfile() call, p50 (" + thousands(n.lockcalls) + " calls)",
+       milliseconds(n.lockp50ms), "-", "-", "none", "-"},
+      {many + "lock wait per lockfile() call, p99", milliseconds(n.lockp99ms), "-", "-", "none", "-"},
+      {many + "lock wait per key, mean (key to screen, mean)", milliseconds(n.lockwaitperkeyms),
+       milliseconds(n.meanms), against(n.lockwaitperkeyms, n.meanms), "none", "-"},
+      {many + "a commit's hold of the lock, p50 (its flushes, p50)", milliseconds(n.heldp50ms),
+       milliseconds(n.flushp50ms), against(n.heldp50ms, n.flushp50ms), "none", "-"},
+      {many + "a commit's hold of the lock, p99 (its flushes, p99)", milliseconds(n.heldp99ms),
+       milliseconds(n.flushp99ms), against(n.heldp99ms, n.flushp99ms), "none", "-"},
+      {many + "data file reads per key", format("%.2f", n.readsperkey), "-", "-", "none", "-"},
+      {many + "moves spent (move commits)", thousands(n.movesspent), thousands(n.movecommits), "-",
+       "equal, files consistent", verdict(nothinglost)},
+      {many + "reads of a data file not whole (of " + thousands(n.filereads) + ")", thousands(n.partialreads), "-",
+       "-", "0", verdict(n.partialreads == 0)},
+      {"Hotel cycle that changes nothing: data file reads per cycle (" + thousands(n.quietcycles) + " cycles)",
+       format("%.2f", n.readspercycle), "-", "-", "0", verdict(n.readspercycle == 0)},
   };
 }
 
@@ -111,8 +152,12 @@ void printtable(std::ostream& out, const AllFigures& figures) {
   out << "Machine: " << sysconf(_SC_NPROCESSORS_ONLN) << " CPUs (" << procinfo("/proc/cpuinfo", "model name")
       << "), " << format("%.1f", memorygib) << " GiB memory, " << system.sysname << " " << system.release << "\n";
   out << "Baseline: visit_baseline, built with the same flags; it reads and writes the same files and prints the same "
-         "bytes (in process: see bench/README.md)\n\n";
+         "bytes (in process and nodes: see bench/README.md)\n";
+  if (!figures.nodes.inconsistent.empty()) out << "Files after the nodes' run: " << figures.nodes.inconsistent << "\n";
+  out << "\n";
   std::vector<Row> table = rows(figures);
+  const std::vector<Row> nodes = noderows(figures.nodes);
+  table.insert(table.end(), nodes.begin(), nodes.end());
   const Row heading{"Figure", "grimstay", "baseline", "ratio", "goal", "result"};
   std::size_t width[6] = {};
   table.insert(table.begin(), heading);

@@ -3,6 +3,7 @@
 
 #include "bench/figures.h"
 #include "bench/inprocess.h"
+#include "bench/nodes.h"
 
 namespace grimstay::bench {
 
@@ -12,6 +13,7 @@ struct AllFigures {
   IdleFigures idle;
   SessionFigures session;
   InProcessFigures inprocess;
+  NodeFigures nodes;
 };
 
 // Prints the machine and the one table of all figures, each beside its
