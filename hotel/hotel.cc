@@ -33,16 +33,23 @@ CycleStart settlecycle(Tables& t, int slot) {
   return dead ? CycleStart::revived : CycleStart::alive;
 }
 
+// Whether the start of a cycle would change nothing: a caller with moves
+// left needs no revival and his target's status is 1 already (any other
+// value, a damaged file's, is set to 1).
+bool settled(const Tables& t, int slot) {
+  const PLAYER& me = t.player[slot];
+  return me.status != 0 && (!isslot(me.target) || t.player[me.target].status == 1);
+}
+
 // The start of every cycle. Returns false when the caller has no moves left
 // and must leave the hotel.
 bool startcycle(Session& s) {
   refresh(s);
   // Most cycles change nothing: the caller alive, his target too. Those are
-  // seen on a copy of the view, which is as current as the files, and take
-  // no lock; the others are made as a commit on the files as they are then.
-  Tables preview = s.tables;
-  CycleStart start = settlecycle(preview, s.me);
-  if (playersimage(preview) != playersimage(s.tables)) {
+  // seen on the view, which is as current as the files, and take no lock;
+  // the others are made as a commit on the files as they are then.
+  CycleStart start = s.self().moves <= 0 ? CycleStart::nomoves : CycleStart::alive;
+  if (start == CycleStart::alive && !settled(s.tables, s.me)) {
     commit(s, [&](Tables& t) { start = settlecycle(t, s.me); });
   }
   if (s.killedmeanwhile) {
