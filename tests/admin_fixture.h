@@ -1,5 +1,7 @@
 #pragma once
 // A small game for gsadmin's tests, in memory and on disk.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 
@@ -70,6 +72,20 @@ inline Tables smallgame() {
   t.nark[3] = SQUEL{0, 3, 78};
   t.nark[4] = SQUEL{1, 2, 10};
   return t;
+}
+
+// Two byte images alike, or where they first differ (not the whole images,
+// which run to kilobytes).
+inline testing::AssertionResult samebytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  const auto byte = [](const std::string& s, std::size_t i) {
+    return i < s.size() ? std::to_string(static_cast<unsigned char>(s[i])) : std::string("(end)");
+  };
+  return testing::AssertionFailure() << "the images (" << actual.size() << " and " << expected.size()
+                                     << " bytes) differ first at byte " << at << ": " << byte(actual, at) << " instead of "
+                                     << byte(expected, at);
 }
 
 // A BBS door directory with path.gs naming its data directory "grimdir",
