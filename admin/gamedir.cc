@@ -29,8 +29,12 @@ Status notsetup(const std::string& gamedir, const std::string& why) {
 Result<std::string> finddatadirectory(FileSystem& files, const std::string& gamedir) {
   // Messages name the game directory in full, also the working directory.
   const std::string named = gamedir.empty() ? files.currentdirectory().valueor(".") : gamedir;
-  auto line = readpathfile(files, joinpath(gamedir, kpathfile));
-  if (!line.ok()) return notsetup(named, shown(named) + " holds no path.gs (" + line.status().reason() + ")");
+  const std::string pathfile = joinpath(gamedir, kpathfile);
+  auto line = readpathfile(files, pathfile);
+  if (!line.ok() && !files.filemode(pathfile).ok()) return notsetup(named, shown(named) + " holds no path.gs");
+  if (!line.ok()) {
+    return Status::error(named, "path.gs in " + shown(named) + " cannot be read (" + line.status().reason() + ")");
+  }
   const std::string& data = *line;
   if (data.empty()) return notsetup(named, "path.gs in " + shown(named) + " is empty");
   if (data.back() == '\n') {
