@@ -242,11 +242,14 @@ int runscores(AdminServices& s, Game& game, const Options& o) {
   return kexitok;
 }
 
-int runonline(AdminServices& s, Game& game) {
+// The visits running now; the marks of visits that ended, which are
+// removed, each get a line in the log. Nothing when the data directory
+// cannot be listed, which it says.
+std::optional<Visits> visitsnow(AdminServices& s, Game& game) {
   auto visits = findvisits(s.files, game.datadir());
   if (!visits.ok()) {
     game.failed("cannot list the visits: " + shown(visits.status().message()));
-    return kexitfailed;
+    return std::nullopt;
   }
   for (const MarkFound& ended : visits->ended) {
     std::string event = "stale visit pid=" + std::to_string(ended.pid);
@@ -256,6 +259,12 @@ int runonline(AdminServices& s, Game& game) {
     }
     game.log(event + " removed");
   }
+  return *visits;
+}
+
+int runonline(AdminServices& s, Game& game) {
+  const std::optional<Visits> visits = visitsnow(s, game);
+  if (!visits) return kexitfailed;
   if (!game.read()) return kexitfailed;
   s.out << listvisits(game.tables(), *visits);
   return kexitok;
@@ -389,11 +398,8 @@ int rungsadmin(int argc, const char* const* argv, AdminServices& s) {
   }
   if (revive->parsed()) return change(s, game, [&](Tables& t) { return reviveplayer(t, o.player); });
   if (remove->parsed()) {
-    auto running = findvisits(s.files, game.datadir());
-    if (!running.ok()) {
-      game.failed("cannot list the visits: " + shown(running.status().message()));
-      return kexitfailed;
-    }
+    const std::optional<Visits> running = visitsnow(s, game);
+    if (!running) return kexitfailed;
     const std::set<int> playing = playingslots(*running);
     return change(s, game, [&](Tables& t) { return deleteplayer(t, o.player, s.random, s.clock, playing); });
   }

@@ -111,7 +111,7 @@ class Record {
   // Every field of the object was read.
   void end() const {
     for (const auto& [key, value] : json_.items()) {
-      if (read_.count(key) == 0) fail(placeof(key), "no such field");
+      if (read_.count(key) == 0) fail(placeof(shown(key)), "no such field");
     }
   }
 

@@ -34,6 +34,9 @@ Result<Visits> findvisits(FileSystem& files, const std::string& datadir) {
     MarkFound found{*pid, std::nullopt};
     if (auto text = files.readraw(path, kmarkmax); text.ok()) found.mark = parsemark(*text);
     if (*lock) {
+      // A door at its farewell removes its mark before it lets go of it: a
+      // mark that is gone by now was such a one.
+      if (!files.filemode(path).ok()) continue;
       // Nobody holds it: its door ended without its farewell (killed). The
       // mark goes while this holds it, so that no door is marked in it meanwhile.
       files.removefile(path).ignore();

@@ -10,6 +10,7 @@
 
 #include "admin/gamejson.h"
 #include "common/log.h"
+#include "common/visits.h"
 #include "tests/admin_fixture.h"
 #include "version.h"
 
@@ -327,6 +328,26 @@ TEST_F(Command, ScoresGoToStandardOutputOrReplaceTheOutputFileWhole) {
   const AdminRun nowhere = run({"scores", "--output", game.dir.file("no/such/dir/bulletin.txt")});
   EXPECT_EQ(nowhere.status, 3);
   EXPECT_TRUE(nowhere.errors.starts_with("gsadmin: could not write the bulletin: ")) << nowhere.errors;
+}
+
+TEST_F(Command, DeleteRefusesAPlayerWhoseVisitRunsAndClearsTheMarksOfVisitsThatEnded) {
+  PosixFileSystem disk;
+  const auto mark = [&](int pid, int slot, const char* alias) {
+    auto held = disk.markfile(game.data(visitmarkname(pid)), FileMode{0644, std::nullopt});
+    EXPECT_TRUE(held.ok() && (*held)->setcontents(marktext({1, slot, 0, alias})).ok());
+    return std::move(*held);
+  };
+  auto bob = mark(31, 3, "Bob");
+  mark(32, 2, "Alice").reset();  // Alice's door was killed
+  const std::string before = game.images();
+  const AdminRun refused = run({"delete", "Bob"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(game.images(), before);
+  EXPECT_EQ(logged(), std::vector<std::string>{"stale visit pid=32 node=1 slot=2 alias=\"Alice\" removed"});
+  EXPECT_FALSE(std::filesystem::exists(game.data(visitmarkname(32))));
+  const AdminRun deleted = run({"delete", "Alice"});
+  EXPECT_EQ(deleted.status, 0) << deleted.errors;
+  EXPECT_EQ(logged().size(), 2u);
 }
 
 TEST_F(Command, OnlineWithoutDoorsSaysNobodyPlays) {

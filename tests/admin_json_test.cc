@@ -118,6 +118,8 @@ const Broken kbroken[] = {
      "players[3].slot: 4, but this is record 3 of the list (they come in order)"},
     {"a field missing", [](Json& j) { j["players"][3].erase("moves"); }, "players[3].moves: missing"},
     {"a field misspelt", [](Json& j) { j["players"][3]["kils"] = 1; }, "players[3].kils: no such field"},
+    {"a field named with an escape", [](Json& j) { j["objects"][2]["\x1b[2J"] = 1; },
+     "objects[3].\\x1b[2J: no such field"},
     {"a number as text", [](Json& j) { j["players"][3]["moves"] = "50"; }, "players[3].moves: \"50\" is not a whole number"},
     {"a fraction", [](Json& j) { j["objects"][4]["location"] = 2.5; }, "objects[5].location: 2.5 is not a whole number"},
     {"a truth value", [](Json& j) { j["squeals"][0]["decision"] = true; }, "squeals[1].decision: true is not a whole number"},
