@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <ostream>
 #include <string>
 
 #include "admin/changes.h"
@@ -23,6 +24,9 @@ struct Refused {
   std::string refusal;
   std::function<void(Tables&)> prepare = [](Tables&) {};
 };
+
+// Cases are named by what they are in a failure's message.
+void PrintTo(const Refused& c, std::ostream* out) { *out << c.what; }
 
 class Refusal : public testing::TestWithParam<Refused> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct Damage {
   std::function<void(Tables&)> damage;
   std::vector<std::string> found;
 };
+
+// Cases are named by what they are in a failure's message.
+void PrintTo(const Damage& c, std::ostream* out) { *out << c.what; }
 
 class Damaged : public testing::TestWithParam<Damage> {};
 
@@ -149,6 +153,12 @@ struct Sizes {
   FileSizes sizes;
   std::vector<std::string> found;
 };
+
+void PrintTo(const Sizes& c, std::ostream* out) {
+  for (const auto& size : {c.sizes.players, c.sizes.objects, c.sizes.squels}) {
+    *out << (size ? std::to_string(*size) : std::string("missing")) << ' ';
+  }
+}
 
 class FileSize : public testing::TestWithParam<Sizes> {};
 

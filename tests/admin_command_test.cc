@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "admin/gamejson.h"
+#include "admin/text.h"
 #include "common/log.h"
 #include "common/visits.h"
 #include "tests/admin_fixture.h"
@@ -87,6 +88,11 @@ struct Mistake {
   std::vector<std::string> args;
   std::string errors;
 };
+
+// A case is named by its command line in a failure's message.
+void PrintTo(const Mistake& m, std::ostream* out) {
+  for (const std::string& arg : m.args) *out << '[' << shown(arg) << ']';
+}
 
 class Mistaken : public Command, public testing::WithParamInterface<Mistake> {};
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "admin/gamedir.h"
@@ -79,6 +80,9 @@ struct NotSetUp {
   std::function<void(Layout&)> lay;
   std::string reason;  // "%" stands for the game directory
 };
+
+// Cases are named by what they are in a failure's message.
+void PrintTo(const NotSetUp& c, std::ostream* out) { *out << c.what; }
 
 std::string filled(std::string text, const std::string& root) {
   for (std::size_t at; (at = text.find('%')) != std::string::npos;) text.replace(at, 1, root);

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "admin/gamejson.h"
+#include "admin/text.h"
 #include "tests/admin_fixture.h"
 
 namespace grimstay {
@@ -89,6 +91,9 @@ struct Broken {
   std::function<void(Json&)> breakit;
   std::string error;
 };
+
+// Cases are named by what they are in a failure's message.
+void PrintTo(const Broken& c, std::ostream* out) { *out << c.what; }
 
 class BrokenImport : public testing::TestWithParam<Broken> {};
 
@@ -176,6 +181,8 @@ struct Unparsed {
   std::string text;
   std::string error;
 };
+
+void PrintTo(const Unparsed& u, std::ostream* out) { *out << shown(u.text); }
 
 class NotJson : public testing::TestWithParam<Unparsed> {};
 

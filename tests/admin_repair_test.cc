@@ -6,6 +6,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct Mending {
   // What the mended tables must hold besides passing check.
   std::function<void(const Tables&)> expect = [](const Tables&) {};
 };
+
+// Cases are named by what they are in a failure's message.
+void PrintTo(const Mending& c, std::ostream* out) { *out << c.what; }
 
 class Mend : public testing::TestWithParam<Mending> {};
 
