@@ -71,17 +71,17 @@ class Game {
   // Reads the files as they are now; says why not and returns false when
   // they cannot be read.
   bool read() {
-    if (Status read = store_.refresh(tables_); !read.ok()) return failed("cannot read the game: " + read.message());
+    if (Status read = store_.refresh(tables_); !read.ok()) return failed("cannot read the game: " + shown(read.message()));
     return true;
   }
 
   FileSizes sizes() {
-    const auto sizeof_ = [&](const char* name) -> std::optional<std::uint64_t> {
+    const auto sizeoffile = [&](const char* name) -> std::optional<std::uint64_t> {
       auto size = s_.files.filesize(store_.pathof(name));
       if (!size.ok()) return std::nullopt;
       return *size;
     };
-    return {sizeof_(kplayersfile), sizeof_(kobjectsfile), sizeof_(ksquelfile)};
+    return {sizeoffile(kplayersfile), sizeoffile(kobjectsfile), sizeoffile(ksquelfile)};
   }
 
   void log(const std::string& event) { log_.write(event); }
@@ -120,7 +120,7 @@ int change(AdminServices& s, Game& game, const std::function<Outcome(Tables&)>& 
   const Status committed = game.store().transact(game.tables(), [&](Tables& now) { outcome = make(now); });
   if (!outcome.refusal.empty()) return refuse(s, outcome.refusal + "; nothing was changed");
   if (!committed.ok()) {
-    game.failed("could not write the change: " + committed.message() + "; nothing was changed");
+    game.failed("could not write the change: " + shown(committed.message()));
     return kexitfailed;
   }
   s.out << outcome.said << "\n";
@@ -170,11 +170,11 @@ int runrepair(AdminServices& s, Game& game) {
     return whole;
   });
   if (!backedup.ok()) {
-    game.failed("could not back up the data files: " + backedup.message() + "; nothing was changed");
+    game.failed("could not back up the data files: " + shown(backedup.message()) + "; nothing was changed");
     return kexitfailed;
   }
   if (!committed.ok()) {
-    game.failed("could not write the mends: " + committed.message() + "; nothing was changed");
+    game.failed("could not write the mends: " + shown(committed.message()));
     return kexitfailed;
   }
   if (found.empty()) {
@@ -216,7 +216,7 @@ int runimport(AdminServices& s, Game& game, const std::string& file) {
   });
   if (bad) return refuse(s, "import: " + shown(file) + ": " + bad->line() + "; nothing was changed");
   if (!committed.ok()) {
-    game.failed("could not write the imported game: " + committed.message() + "; nothing was changed");
+    game.failed("could not write the imported game: " + shown(committed.message()));
     return kexitfailed;
   }
   s.out << "imported " << shown(file) << ": the whole game is as the file gives it\n";

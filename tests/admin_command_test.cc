@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "common/log.h"
 #include "common/visits.h"
 #include "tests/admin_fixture.h"
+#include "tests/support/faulty_files.h"
 #include "version.h"
 
 namespace grimstay {
@@ -355,6 +357,93 @@ TEST_F(Command, DeleteRefusesAPlayerWhoseVisitRunsAndClearsTheMarksOfVisitsThatE
   EXPECT_EQ(deleted.status, 0) << deleted.errors;
   EXPECT_EQ(logged().size(), 2u);
 }
+
+// The command line of a change, "@" standing for the data directory.
+std::vector<std::string> commandline(const std::vector<std::string>& args, const GameOnDisk& game) {
+  std::vector<std::string> line = {"--dir", game.dir.path().string()};
+  for (std::string arg : args) {
+    if (const auto at = arg.find('@'); at != std::string::npos) arg.replace(at, 1, game.datadir());
+    line.push_back(arg);
+  }
+  return line;
+}
+
+// Every step of a change's writing that fails, one after another: the
+// program says so and ends with status 3, and the game is then the old one
+// or the new one, whole, once the next reader has finished what a broken
+// commit left (as every door does); no temporary stays.
+struct Changing {
+  const char* what;
+  std::vector<std::string> args;
+  std::function<void(GameOnDisk&)> lay = [](GameOnDisk&) {};
+};
+
+void PrintTo(const Changing& c, std::ostream* out) { *out << c.what; }
+
+class FailingStep : public testing::TestWithParam<Changing> {};
+
+TEST_P(FailingStep, LeavesTheOldGameOrTheNewWholeAndSaysSo) {
+  // The game the change leaves, from a run where nothing fails.
+  std::string changed;
+  {
+    GameOnDisk game;
+    GetParam().lay(game);
+    FakeClock clock;
+    ASSERT_EQ(rungsadmin(commandline(GetParam().args, game), clock).status, 0);
+    changed = game.images();
+  }
+  bool failedany = false;
+  for (int step = 1;; ++step) {
+    GameOnDisk game;
+    GetParam().lay(game);
+    const std::string before = game.images();
+    PosixFileSystem disk;
+    FaultyFileSystem faulty(disk);
+    faulty.failat = step;
+    FakeClock clock;
+    const AdminRun run = rungsadmin(commandline(GetParam().args, game), clock, faulty);
+    if (faulty.steps() < step) break;  // every step has failed once
+    ASSERT_TRUE(run.status == 0 || run.status == 3) << "step " << step << ": " << run.errors;
+    if (run.status == 3) {
+      failedany = true;
+      EXPECT_TRUE(run.errors.starts_with("gsadmin: could not ")) << run.errors;
+      EXPECT_NE(run.errors.find("No space left on device"), std::string::npos) << run.errors;
+    }
+    // The next reader settles what the broken commit left.
+    ASSERT_EQ(rungsadmin({"--dir", game.dir.path().string(), "list"}, clock).status, 0);
+    const std::string after = game.images();
+    EXPECT_TRUE(after == before || after == changed) << "step " << step << " left a mix";
+    if (run.status == 0) {
+      EXPECT_EQ(after, changed) << "step " << step;
+    }
+    EXPECT_EQ(strayfiles(game.datadir(), {"players.gs", "objects.gs", "squel.gs", "grimstay.lock", "grimstay.log",
+                                          "players.gs.bak", "objects.gs.bak", "squel.gs.bak", "game.json"}),
+              "")
+        << "step " << step;
+  }
+  EXPECT_TRUE(failedany);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Admin, FailingStep,
+    testing::Values(Changing{"rename", {"rename", "Bob", "BOB"}},
+                    Changing{"delete", {"delete", "Red Ryder"}},
+                    Changing{"repair", {"repair"},
+                             [](GameOnDisk& g) {
+                               Tables damaged = smallgame();
+                               damaged.player[2].weop = 2;
+                               damaged.object[60].ID = 1;
+                               writebytes(g.data("players.gs"), playersimage(damaged).substr(0, 4000));
+                               writebytes(g.data("objects.gs"), objectsimage(damaged));
+                             }},
+                    Changing{"import", {"import", "@/game.json"}, [](GameOnDisk& g) {
+                               Tables other = smallgame();
+                               nameslot(other.player[3], "Robert");
+                               other.object[70].location = 44;
+                               other.nark[5] = SQUEL{1, 3, 44};
+                               writebytes(g.data("game.json"), exportgame(other).dump());
+                             }}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Command, OnlineWithoutDoorsSaysNobodyPlays) {
   const AdminRun online = run({"online"});

@@ -129,8 +129,7 @@ struct AdminRun {
   std::string out, errors;
 };
 
-inline AdminRun rungsadmin(std::vector<std::string> args, FakeClock& clock) {
-  PosixFileSystem disk;
+inline AdminRun rungsadmin(std::vector<std::string> args, FakeClock& clock, FileSystem& disk) {
   Random random;
   StringOut out, errors;
   AdminServices services{disk, clock, random, out, errors};
@@ -138,6 +137,11 @@ inline AdminRun rungsadmin(std::vector<std::string> args, FakeClock& clock) {
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   const int status = rungsadmin(static_cast<int>(argv.size()), argv.data(), services);
   return {status, out.str(), errors.str()};
+}
+
+inline AdminRun rungsadmin(std::vector<std::string> args, FakeClock& clock) {
+  PosixFileSystem disk;
+  return rungsadmin(std::move(args), clock, disk);
 }
 
 }  // namespace grimstay
