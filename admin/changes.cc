@@ -93,7 +93,8 @@ Outcome deleteplayer(Tables& t, std::string_view which, Random& random, Clock& c
   for (int number : carriedobjects(t, slot)) {
     t.object[number].select = 0;
     t.object[number].location = static_cast<std::int16_t>(room);
-    objects += (objects.empty() ? "" : ",") + str(number);
+    if (!objects.empty()) objects += ',';
+    objects += str(number);
   }
   t.player[slot] = PLAYER{};
   // One seeding for this change's draws, as the door seeds before a draw of its own.
@@ -104,7 +105,8 @@ Outcome deleteplayer(Tables& t, std::string_view which, Random& random, Clock& c
     PLAYER& h = t.player[hunter];
     if (!inplay(t, hunter) || h.target != slot) continue;
     h.target = drawnewtarget(t, hunter, random);
-    hunters += (hunters.empty() ? "" : ",") + str(hunter) + ":" + str(h.target);
+    if (!hunters.empty()) hunters += ',';
+    hunters += str(hunter) + ":" + str(h.target);
     told += h.target == slot ? "; slot " + str(hunter) + " keeps target " + str(slot) +
                                    ": nobody else can be drawn for him yet"
                              : "; slot " + str(hunter) + " now hunts " + who(t, h.target);

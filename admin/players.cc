@@ -24,7 +24,10 @@ std::string objecttext(const Tables& t, int number) {
 
 std::string carriestext(const Tables& t, int slot) {
   std::string text;
-  for (int number : carriedobjects(t, slot)) text += (text.empty() ? "" : ", ") + objecttext(t, number);
+  for (int number : carriedobjects(t, slot)) {
+    if (!text.empty()) text += ", ";
+    text += objecttext(t, number);
+  }
   return text.empty() ? "nothing" : text;
 }
 
@@ -112,7 +115,7 @@ std::string showplayer(const Tables& t, int slot) {
     return std::string(name) + std::string(12 - std::string_view(name).size(), ' ') + value + "\n";
   };
   const std::string status = std::to_string(p.status) + (p.status == 1 ? " (alive)" : p.status == 0 ? " (dead)" : "");
-  return field("slot", std::to_string(slot)) + field("playername", "\"" + shown(textof(p.playername)) + "\"") +
+  return field("slot", std::to_string(slot)) + field("playername", std::string("\"") + shown(textof(p.playername)) + "\"") +
          field("location", roomtext(t, p.location)) + field("target", targettext(t, p.target)) +
          field("kills", std::to_string(p.kills)) + field("status", status) +
          field("moves", std::to_string(p.moves) + " (left today)") +

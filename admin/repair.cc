@@ -44,7 +44,7 @@ void mendtext(Mender& mend, char (&field)[N], const std::string& place) {
     if (iscontrol(field[i])) field[i] = '?';
   }
   const std::string after = textof(field);
-  if (after != before) mend.add(place, "\"" + shown(before) + "\" to \"" + shown(after) + "\"");
+  if (after != before) mend.add(place, std::string("\"") + shown(before) + "\" to \"" + shown(after) + "\"");
 }
 
 void mendplayerfields(Mender& mend, Tables& t, int slot) {
