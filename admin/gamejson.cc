@@ -172,7 +172,7 @@ void readgame(const Json& game, Tables& t) {
   }
   for (const auto& [key, value] : game.items()) {
     if (key != "format" && key != "version" && key != "players" && key != "objects" && key != "squeals") {
-      fail(shown(key), "no such part of a game");
+      fail(shown(key), "no such list in a game export");
     }
   }
   const Json& players = list(game, "players", kslotcount);

@@ -113,7 +113,7 @@ const Broken kbroken[] = {
     {"no format", [](Json& j) { j.erase("format"); },
      "format: missing or not \"grimstay-game\": this is no game exported by gsadmin"},
     {"another version", [](Json& j) { j["version"] = 2; }, "version: 2, but gsadmin reads version 1"},
-    {"a part that is not of a game", [](Json& j) { j["rooms"] = 1; }, "rooms: no such part of a game"},
+    {"a list that is not of a game", [](Json& j) { j["rooms"] = 1; }, "rooms: no such list in a game export"},
     {"no squeals", [](Json& j) { j.erase("squeals"); }, "squeals: missing"},
     {"players not a list", [](Json& j) { j["players"] = Json::object(); }, "players: not a JSON list"},
     {"a player short", [](Json& j) { j["players"].erase(40); }, "players: 40 records, not 41"},
