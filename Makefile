@@ -44,12 +44,21 @@ bench:
 fuzz:
 	bash fuzz/run.sh $(FUZZ_SECONDS)
 
-# Installs into PREFIX; DESTDIR, when given, is put before every installed path.
-install: programs
+# Installs into PREFIX; DESTDIR, when given, is put before every installed
+# path. Besides the two programs it installs gsadmin, which needs CLI11 and
+# nlohmann/json (GRIMSTAY_ADMIN=ON insists on them).
+install:
+	@$(NEEDS) install
+	cmake -S . -B $(BUILD) -DGRIMSTAY_ADMIN=ON
+	cmake --build $(BUILD) -j $(JOBS) --target grimstay initgs gsadmin
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
-# Builds the Debian package (installing into /usr) in the build tree.
-package: all
+# Builds the Debian package (installing into /usr) in the build tree, gsadmin
+# in it.
+package:
+	@$(NEEDS) package
+	cmake -S . -B $(BUILD) -DGRIMSTAY_ADMIN=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack -G DEB
 
 clean:

@@ -4,7 +4,9 @@
 # pages in section 6, as Debian's policy says of games. initgs and
 # grimstay-setup go with it: they only set up the game's own files, are run
 # by whoever the BBS runs the door as (not by root), and are no use without
-# the door. The package also carries what every Debian package must: the
+# the door. gsadmin is no game but the operator's tool for running one, so
+# it goes where the FHS puts the programs of the administrator, /usr/sbin,
+# with its page in section 8, that of administration commands. The package also carries what every Debian package must: the
 # licence as a machine-readable copyright file, a Debian changelog, and
 # manual pages compressed with gzip -9n (no name, no time stamp).
 
@@ -71,7 +73,7 @@ if(GRIMSTAY_GZIP)
     set(compressed ${compressed} ${output} PARENT_SCOPE)
   endfunction()
   grimstay_compressed(${debian_dir}/changelog.Debian.txt changelog.Debian)
-  foreach(page ${GRIMSTAY_PAGES})
+  foreach(page ${GRIMSTAY_PAGES} ${GRIMSTAY_ADMIN_PAGE})
     grimstay_compressed(${PROJECT_SOURCE_DIR}/man/${page} ${page})
   endforeach()
   add_custom_target(grimstay_debian_files ALL DEPENDS ${compressed})
@@ -84,6 +86,17 @@ grimstay_setup_script(${debian_dir}/grimstay-setup ${CMAKE_INSTALL_PREFIX}/${GRI
 install(TARGETS grimstay initgs RUNTIME DESTINATION ${GRIMSTAY_GAMESDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 install(PROGRAMS ${debian_dir}/grimstay-setup DESTINATION ${GRIMSTAY_GAMESDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${pages_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT debian EXCLUDE_FROM_ALL)
+# The package is whole only with gsadmin, which needs CLI11 and nlohmann_json
+# to build; make package insists on them.
+if(GRIMSTAY_WITH_ADMIN)
+  install(TARGETS gsadmin RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+  install(FILES ${debian_dir}/gz/${GRIMSTAY_ADMIN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8
+          COMPONENT debian EXCLUDE_FROM_ALL)
+else()
+  install(CODE "message(FATAL_ERROR \"The Debian package needs gsadmin, which was not built: configure with \"
+                                    \"GRIMSTAY_ADMIN=ON (CLI11 and nlohmann_json; make package does)\")"
+          COMPONENT debian EXCLUDE_FROM_ALL)
+endif()
 install(FILES ${debian_dir}/copyright ${debian_dir}/gz/changelog.Debian.gz DESTINATION ${doc_dir}
         COMPONENT debian EXCLUDE_FROM_ALL)
 # The one lintian warning that does not apply to a package made outside
@@ -104,8 +117,9 @@ hotel, carries weapons and defences, and trades squeals about where the
 others stand.
 .
 The package holds the door program, the initializer initgs that sets up a
-fresh game, the set-up helper grimstay-setup, the game's texts and the
-manual pages.")
+fresh game, the set-up helper grimstay-setup, the operator's tool gsadmin
+(players, checks and repairs, exports, score bulletins, the visits running
+now), the game's texts and the manual pages.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${GRIMSTAY_DEBIAN_PREFIX})
 # One package of the texts and the Debian layout; the plain layout's

@@ -3,18 +3,21 @@
 # A plain install (make install, cmake --install) puts things where an
 # operator looks for them below any prefix (GNUInstallDirs): the two programs
 # and the set-up helper in bin, the game's texts in share/grimstay, the
-# manual pages in section 6. Its components are "programs" and "texts".
+# manual pages in section 6; gsadmin, the operator's tool, in sbin with its
+# page in section 8, as the tools that administer a system are. Its
+# components are "programs" and "texts".
 #
 # The Debian package (make package) is laid out as Debian's policy wants a
 # game: the programs in /usr/games, the manual pages compressed, the
-# copyright file and the Debian changelog in /usr/share/doc/grimstay. It is
-# made of the components "texts" and "debian"; "debian" is left out of a
-# plain install.
+# copyright file and the Debian changelog in /usr/share/doc/grimstay, and
+# gsadmin in /usr/sbin. It is made of the components "texts" and "debian";
+# "debian" is left out of a plain install.
 include(GNUInstallDirs)
 
 set(GRIMSTAY_TEXTS data/instruct.gs data/map1.gs data/map2.gs data/map3.gs data/map4.gs)
 set(GRIMSTAY_TEXTS_DIR ${CMAKE_INSTALL_DATADIR}/grimstay)
 set(GRIMSTAY_PAGES grimstay.6 initgs.6 grimstay-setup.6)
+set(GRIMSTAY_ADMIN_PAGE gsadmin.8)
 
 # grimstay-setup finds the texts relative to its own directory, so that it
 # works wherever the tree is installed (another prefix, DESTDIR, a package).
@@ -29,6 +32,10 @@ install(TARGETS grimstay initgs RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMP
 install(PROGRAMS ${PROJECT_BINARY_DIR}/grimstay-setup DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 list(TRANSFORM GRIMSTAY_PAGES PREPEND man/ OUTPUT_VARIABLE pages)
 install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT programs)
+if(GRIMSTAY_WITH_ADMIN)
+  install(TARGETS gsadmin RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT programs)
+  install(FILES man/${GRIMSTAY_ADMIN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT programs)
+endif()
 install(FILES ${GRIMSTAY_TEXTS} DESTINATION ${GRIMSTAY_TEXTS_DIR} COMPONENT texts)
 
 if(GRIMSTAY_WITH_TESTS)

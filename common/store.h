@@ -83,6 +83,13 @@ class Store {
   template <typename Apply>
   Status transact(Tables& tables, Apply&& apply);
 
+  // As transact, but apply(tables) returns whether all three files are to
+  // be written whole, changed or not: for the operator's tool, which mends
+  // a data file of the wrong size and replaces the whole game. When it
+  // returns false, only the files whose image changed are written.
+  template <typename Apply>
+  Status transactwhole(Tables& tables, Apply&& apply);
+
   // The farewell's save: all three files written from the files as they are
   // now, which hold every commit of this visit and of every other process.
   Status save(Tables& tables);
@@ -143,6 +150,16 @@ Status Store::transact(Tables& tables, Apply&& apply) {
   const Images before = imagesof(tables);
   apply(tables);
   return commit(**held, before, tables, false);
+}
+
+template <typename Apply>
+Status Store::transactwhole(Tables& tables, Apply&& apply) {
+  auto held = lock(LockMode::exclusive);
+  if (!held.ok()) return forget(held.status());
+  if (Status caught = catchup(**held, tables); !caught.ok()) return forget(caught);
+  const Images before = imagesof(tables);
+  const bool whole = apply(tables);
+  return commit(**held, before, tables, whole);
 }
 
 }  // namespace grimstay

@@ -12,10 +12,11 @@ std::string isotime(std::int64_t seconds) {
   localtime_r(&when, &local);
   char text[40];
   const std::size_t size = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-  std::string stamp(text, size);
   // strftime gives the offset as +hhmm; ISO 8601's extended form is +hh:mm.
-  if (stamp.size() >= 5) stamp.insert(stamp.size() - 2, ":");
-  return stamp;
+  // Put together from the two parts rather than by an insert, of which g++ 12
+  // warns wrongly (-Wrestrict) at -O2.
+  if (size < 5) return std::string(text, size);
+  return std::string(text, size - 2) + ":" + std::string(text + size - 2, 2);
 }
 
 int processid() { return static_cast<int>(getpid()); }

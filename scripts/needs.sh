@@ -3,6 +3,7 @@
 #   scripts/needs.sh TASK...
 # TASK is one or more of:
 #   play     build and play the game: CMake, make and a C++20 compiler
+#   install  also build gsadmin and install everything (make install)
 #   test     also build and run every test (make test)
 #   package  also build and check the Debian package (tests/package_check.sh)
 #   ci       also what .ci/run builds besides: the benchmarks, clang, libFuzzer
@@ -13,14 +14,14 @@
 set -eu
 
 if [ $# -eq 0 ]; then
-  echo "usage: scripts/needs.sh play|test|package|ci..." >&2
+  echo "usage: scripts/needs.sh play|install|test|package|ci..." >&2
   exit 2
 fi
 for task in "$@"; do
   case $task in
-    play | test | package | ci) ;;
+    play | install | test | package | ci) ;;
     *)
-      echo "needs.sh: unknown task '$task' (play, test, package or ci)" >&2
+      echo "needs.sh: unknown task '$task' (play, install, test, package or ci)" >&2
       exit 2
       ;;
   esac
@@ -57,11 +58,11 @@ need() {
   esac
 }
 
-# Testing and packaging build the game first.
+# Installing, testing and packaging build the game first.
 tasks=""
 for task in "$@"; do
   case $task in
-    test | package) tasks="$tasks play $task" ;;
+    install | test | package) tasks="$tasks play $task" ;;
     *) tasks="$tasks $task" ;;
   esac
 done
@@ -76,6 +77,11 @@ findmissing() {
   need test libgtest-dev header gtest/gtest.h
   need test libcli11-dev header CLI/CLI.hpp
   need test nlohmann-json3-dev header nlohmann/json.hpp
+  # gsadmin, which make install and the package hold, is built with them.
+  need install libcli11-dev header CLI/CLI.hpp
+  need install nlohmann-json3-dev header nlohmann/json.hpp
+  need package libcli11-dev header CLI/CLI.hpp
+  need package nlohmann-json3-dev header nlohmann/json.hpp
   need test librapidcheck-dev header rapidcheck.h
   need package dpkg-dev program dpkg-shlibdeps
   need package groff-base program groff

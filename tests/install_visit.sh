@@ -1,11 +1,12 @@
 #!/bin/sh
 # Sets up a game from an installed copy of GRIMSTAY as the README tells an
 # operator (the three commands, and once more with grimstay-setup), then
-# visits it once through a pipe.
-#   install_visit.sh BINDIR TEXTSDIR WORKDIR
+# visits it once through a pipe; with ADMINDIR, the installed gsadmin there
+# then lists, checks and ranks the game.
+#   install_visit.sh BINDIR TEXTSDIR WORKDIR [ADMINDIR]
 # WORKDIR must be short: initgs refuses a data directory the door cannot read.
 set -eu
-bin=$1 texts=$2 root=$3
+bin=$1 texts=$2 root=$3 admin=${4:-}
 fail() {
   echo "FAIL: $*" >&2
   exit 1
@@ -58,3 +59,10 @@ grep -q "Thanks for Playing" "$root/visit.out" || fail "the visit did not end wi
 # The farewell saved the daily grant: slot 0's moves (bytes 12 and 13) are 50.
 moves=$(od -An -tu2 --endian=little -j12 -N2 "$game/grimdir/players.gs" | tr -d ' ')
 [ "$moves" = 50 ] || fail "Big Bomber has $moves moves after the visit, not 50"
+
+[ -n "$admin" ] || exit 0
+"$admin/gsadmin" --dir "$game" list >"$root/list.out" || fail "gsadmin list failed"
+grep -q "^   0  Big Bomber  " "$root/list.out" || fail "gsadmin list does not show Big Bomber: $(cat "$root/list.out")"
+"$admin/gsadmin" --dir "$game" check >"$root/check.out" || fail "gsadmin check finds problems: $(cat "$root/check.out")"
+(cd "$game" && "$admin/gsadmin" scores --output "$root/scores.txt") || fail "gsadmin scores failed"
+grep -q "Big Bomber" "$root/scores.txt" || fail "the bulletin does not rank Big Bomber"

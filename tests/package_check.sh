@@ -15,7 +15,7 @@ fail() {
 
 sh scripts/needs.sh package
 
-for page in man/*.6; do
+for page in man/*.6 man/*.8; do
   warnings=$(groff -ww -z -man "$page" 2>&1)
   [ -z "$warnings" ] || fail "groff warns about $page: $warnings"
   mandoc -T lint -W warning "$page" || fail "mandoc warns about $page"
@@ -38,10 +38,12 @@ debversion=${debversion%_"$arch".deb}
 
 # The package holds exactly the programs, the texts, the compressed pages and
 # the files Debian asks of every package, below /usr, owned by root, the
-# programs executable. A game's programs go to /usr/games.
+# programs executable. A game's programs go to /usr/games, the operator's
+# tool to /usr/sbin.
 expected="-rwxr-xr-x ./usr/games/grimstay
 -rwxr-xr-x ./usr/games/grimstay-setup
 -rwxr-xr-x ./usr/games/initgs
+-rwxr-xr-x ./usr/sbin/gsadmin
 -rw-r--r-- ./usr/share/doc/grimstay/changelog.Debian.gz
 -rw-r--r-- ./usr/share/doc/grimstay/copyright
 -rw-r--r-- ./usr/share/grimstay/instruct.gs
@@ -52,7 +54,8 @@ expected="-rwxr-xr-x ./usr/games/grimstay
 -rw-r--r-- ./usr/share/lintian/overrides/grimstay
 -rw-r--r-- ./usr/share/man/man6/grimstay-setup.6.gz
 -rw-r--r-- ./usr/share/man/man6/grimstay.6.gz
--rw-r--r-- ./usr/share/man/man6/initgs.6.gz"
+-rw-r--r-- ./usr/share/man/man6/initgs.6.gz
+-rw-r--r-- ./usr/share/man/man8/gsadmin.8.gz"
 actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $6 }' | LC_ALL=C sort -k2)
 [ "$actual" = "$expected" ] || fail "the package holds:
 $actual"
@@ -97,8 +100,8 @@ checkgzip() {
 }
 
 # The manual pages are the source tree's, compressed.
-for page in man/*.6; do
-  packed="$unpacked/usr/share/man/man6/$(basename "$page").gz"
+for page in man/*.6 man/*.8; do
+  packed="$unpacked/usr/share/man/man${page##*.}/$(basename "$page").gz"
   checkgzip "$packed"
   gzip -dc "$packed" | cmp - "$page" || fail "$packed is not $page"
 done
@@ -151,11 +154,12 @@ trap 'dpkg --purge grimstay >/dev/null 2>&1 || true; rm -rf "$work" "$unpacked"'
 dpkg -i "$deb"
 [ "$(/usr/games/initgs --version)" = "initgs $version" ] || fail "the installed initgs gives no version"
 [ "$(/usr/games/grimstay --version)" = "grimstay $version" ] || fail "the installed grimstay gives no version"
-sh tests/install_visit.sh /usr/games /usr/share/grimstay "$work"
+[ "$(/usr/sbin/gsadmin --version)" = "gsadmin $version" ] || fail "the installed gsadmin gives no version"
+sh tests/install_visit.sh /usr/games /usr/share/grimstay "$work" /usr/sbin
 dpkg -r grimstay
-for path in /usr/games/grimstay /usr/games/initgs /usr/games/grimstay-setup /usr/share/grimstay \
+for path in /usr/games/grimstay /usr/games/initgs /usr/games/grimstay-setup /usr/sbin/gsadmin /usr/share/grimstay \
   /usr/share/doc/grimstay /usr/share/lintian/overrides/grimstay /usr/share/man/man6/grimstay.6.gz \
-  /usr/share/man/man6/initgs.6.gz /usr/share/man/man6/grimstay-setup.6.gz; do
+  /usr/share/man/man6/initgs.6.gz /usr/share/man/man6/grimstay-setup.6.gz /usr/share/man/man8/gsadmin.8.gz; do
   [ ! -e "$path" ] || fail "$path is left after dpkg -r"
 done
 if dpkg-query -W -f='${Status}' grimstay 2>/dev/null | grep -q ' installed$'; then
