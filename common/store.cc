@@ -126,6 +126,12 @@ void Store::syncdirectory() {
   files_.syncdirectory(directory_.empty() ? "." : directory_).ignore();
 }
 
+void Store::flushrenames() {
+  if (!renamed_) return;
+  renamed_ = false;
+  syncdirectory();
+}
+
 Status Store::removetemporaries() {
   auto names = files_.listdirectory(directory_.empty() ? "." : directory_);
   if (!names.ok()) return names.status();
@@ -225,7 +231,7 @@ Status Store::commit(FileLock& lock, const Images& before, const Tables& t, bool
     // A journal that stays has only renames left that are done already.
     files_.removefile(pathof(kjournalfile)).ignore();
   }
-  syncdirectory();
+  renamed_ = true;
   return {};
 }
 
@@ -239,6 +245,12 @@ Status Store::createsquels(FileLock& lock, Tables& t) {
 }
 
 Loaded Store::load(Tables& t) {
+  const Loaded loaded = loadunderlock(t);
+  flushrenames();
+  return loaded;
+}
+
+Loaded Store::loadunderlock(Tables& t) {
   Loaded loaded;
   const Tables before = t;
   // A settling that failed may have renamed some of a commit's files and not
@@ -302,12 +314,7 @@ Status Store::refresh(Tables& t) {
   return {};
 }
 
-Status Store::save(Tables& t) {
-  auto held = lock(LockMode::exclusive);
-  if (!held.ok()) return forget(held.status());
-  if (Status caught = catchup(**held, t); !caught.ok()) return forget(caught);
-  return commit(**held, imagesof(t), t, true);
-}
+Status Store::save(Tables& t) { return transactwhole(t, [](Tables&) { return true; }); }
 
 Status Store::beginreplacing(FileLock& lock) {
   if (journalpending()) {

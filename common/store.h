@@ -112,6 +112,8 @@ class Store {
   Status settle(FileLock& lock);
   Status removetemporaries();
   void syncdirectory();
+  // Flushes the directory when a commit renamed files into it.
+  void flushrenames();
   // Under the exclusive lock: settles, then reads the files again when
   // another process has committed since this store last saw them.
   Status catchup(FileLock& lock, Tables& tables);
@@ -123,6 +125,8 @@ class Store {
   // set), counting the commit.
   Status commit(FileLock& lock, const Images& before, const Tables& tables, bool all);
   Status createsquels(FileLock& lock, Tables& tables);
+  // load() but for flushing the directory, which comes after the lock.
+  Loaded loadunderlock(Tables& tables);
   bool readsquels(Tables& tables);
   bool journalpending();
   // The commit count in the lock file as it stands; empty before the first.
@@ -140,26 +144,32 @@ class Store {
   // The commit count as this store last read or wrote the files; nothing
   // when it does not know.
   std::optional<std::string> seen_;
+  bool renamed_ = false;  // a commit renamed files the directory has not flushed yet
 };
 
 template <typename Apply>
 Status Store::transact(Tables& tables, Apply&& apply) {
-  auto held = lock(LockMode::exclusive);
-  if (!held.ok()) return forget(held.status());
-  if (Status caught = catchup(**held, tables); !caught.ok()) return forget(caught);
-  const Images before = imagesof(tables);
-  apply(tables);
-  return commit(**held, before, tables, false);
+  return transactwhole(tables, [&](Tables& now) {
+    apply(now);
+    return false;
+  });
 }
 
 template <typename Apply>
 Status Store::transactwhole(Tables& tables, Apply&& apply) {
-  auto held = lock(LockMode::exclusive);
-  if (!held.ok()) return forget(held.status());
-  if (Status caught = catchup(**held, tables); !caught.ok()) return forget(caught);
-  const Images before = imagesof(tables);
-  const bool whole = apply(tables);
-  return commit(**held, before, tables, whole);
+  Status committed;
+  {
+    auto held = lock(LockMode::exclusive);
+    if (!held.ok()) return forget(held.status());
+    if (Status caught = catchup(**held, tables); !caught.ok()) return forget(caught);
+    const Images before = imagesof(tables);
+    const bool whole = apply(tables);
+    committed = commit(**held, before, tables, whole);
+  }
+  // Once the lock is given up: the renames are in place for every reader
+  // already, and flushing the directory only hurries them to the disk.
+  flushrenames();
+  return committed;
 }
 
 }  // namespace grimstay

@@ -64,7 +64,7 @@ const Log kexclusive = {"lock exclusive grimstay.lock", "read grimstay.journal",
 // A commit of the named files under the exclusive lock, ending with its
 // release: litter cleared, each file written beside itself, the commit
 // counted, the journal put in place when there are several, the renames,
-// the journal taken away.
+// the journal taken away, the lock let go and the directory flushed.
 Log commitof(const std::vector<std::string>& files) {
   Log log = {"list ."};
   for (const std::string& file : files) log = joined({log, writes(file)});
@@ -73,7 +73,9 @@ Log commitof(const std::vector<std::string>& files) {
   if (journal) log = joined({log, writes("grimstay.journal"), {"replace grimstay.journal", "syncdirectory ."}});
   for (const std::string& file : files) log.push_back("replace " + file);
   if (journal) log.push_back("remove grimstay.journal");
-  return joined({log, {"syncdirectory .", "unlock"}});
+  // The directory is flushed once the lock is given up: the renames are in
+  // place for every reader already.
+  return joined({log, {"unlock", "syncdirectory ."}});
 }
 
 // A BBS directory with path.gs naming grimdir below it, and a game there.
