@@ -76,9 +76,11 @@ std::string squelsimage(const Tables& t) { return image<SQUEL, ksquelsize>(t.nar
 Store::Images Store::imagesof(const Tables& t) { return {playersimage(t), objectsimage(t), squelsimage(t)}; }
 
 std::optional<FileMode> Store::datafilemode() {
-  auto mode = files_.filemode(pathof(kplayersfile));
-  if (!mode.ok()) return std::nullopt;
-  return *mode;
+  // Only files made anew take it: once known it is kept for the visit.
+  if (!mode_) {
+    if (auto mode = files_.filemode(pathof(kplayersfile)); mode.ok()) mode_ = *mode;
+  }
+  return mode_;
 }
 
 Result<std::unique_ptr<FileLock>> Store::lock(LockMode mode) {
@@ -111,8 +113,8 @@ std::string Store::readcount() { return files_.readraw(pathof(klockfile), kcount
 
 bool Store::changed() { return !seen_ || readcount() != *seen_; }
 
-Status Store::countcommit(FileLock& lock) {
-  const std::string next = countbytes(countof(readcount()) + 1);
+Status Store::countcommit(FileLock& lock, const std::string& current) {
+  const std::string next = countbytes(countof(current) + 1);
   if (Status marked = lock.setcontents(next); !marked.ok()) return marked;
   seen_ = next;
   return {};
@@ -148,7 +150,7 @@ Status Store::settle(FileLock& lock) {
   if (auto renames = parsejournal(*text)) {
     // Counted so that every process reads the files the renames put in
     // place, this store too: its tables are not what they hold.
-    if (Status counted = countcommit(lock); !counted.ok()) return counted;
+    if (Status counted = countcommit(lock, readcount()); !counted.ok()) return counted;
     seen_.reset();
     for (const auto& [from, to] : *renames) {
       // A temporary that is gone was renamed into place before the break.
@@ -175,8 +177,8 @@ Status Store::reread(Tables& t) {
 
 Status Store::catchup(FileLock& lock, Tables& t) {
   if (Status settled = settle(lock); !settled.ok()) return settled;
-  if (!changed()) return {};
   const std::string count = readcount();
+  if (seen_ && count == *seen_) return {};
   if (Status read = reread(t); !read.ok()) return read;
   seen_ = count;
   return {};
@@ -206,8 +208,9 @@ Status Store::commit(FileLock& lock, const Images& before, const Tables& t, bool
     renames.push_back({temp->substr(temp->rfind(kseparator) + 1), change.name});
   }
   // Counted before anything is renamed: a reader that sees the new count
-  // waits for the lock and then reads the new files.
-  if (Status counted = countcommit(lock); !counted.ok()) {
+  // waits for the lock and then reads the new files. Under the lock the
+  // count is what catchup() saw.
+  if (Status counted = countcommit(lock, seen_ ? *seen_ : readcount()); !counted.ok()) {
     removewritten();
     return forget(counted);
   }
@@ -321,7 +324,7 @@ Status Store::beginreplacing(FileLock& lock) {
     if (Status removed = files_.removefile(pathof(kjournalfile)); !removed.ok()) return removed;
   }
   if (Status removed = removetemporaries(); !removed.ok()) return removed;
-  return countcommit(lock);
+  return countcommit(lock, readcount());
 }
 
 }  // namespace grimstay

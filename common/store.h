@@ -131,7 +131,8 @@ class Store {
   bool journalpending();
   // The commit count in the lock file as it stands; empty before the first.
   std::string readcount();
-  Status countcommit(FileLock& lock);
+  // Raises the commit count from current, the count the lock file holds.
+  Status countcommit(FileLock& lock, const std::string& current);
   // A new data file gets the mode the operator gave players.gs.
   std::optional<FileMode> datafilemode();
   Status forget(Status failed) {
@@ -145,6 +146,7 @@ class Store {
   // when it does not know.
   std::optional<std::string> seen_;
   bool renamed_ = false;  // a commit renamed files the directory has not flushed yet
+  std::optional<FileMode> mode_;  // players.gs's, once known
 };
 
 template <typename Apply>

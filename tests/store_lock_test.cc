@@ -68,7 +68,7 @@ const Log kexclusive = {"lock exclusive grimstay.lock", "read grimstay.journal",
 Log commitof(const std::vector<std::string>& files) {
   Log log = {"list ."};
   for (const std::string& file : files) log = joined({log, writes(file)});
-  log = joined({log, {"read grimstay.lock", "mark grimstay.lock"}});
+  log = joined({log, {"mark grimstay.lock"}});
   const bool journal = files.size() > 1;
   if (journal) log = joined({log, writes("grimstay.journal"), {"replace grimstay.journal", "syncdirectory ."}});
   for (const std::string& file : files) log.push_back("replace " + file);
