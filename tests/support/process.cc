@@ -118,9 +118,14 @@ void Process::start(const std::vector<std::string>* argv, const std::string& dir
   }
   for (int c = 0; c < kchannels; ++c) open_[c] = fds_[c] >= 0;
 
+  // A test that types to a program which has already ended learns it from
+  // write()'s answer, as a BBS does: SIGPIPE must not end the test. The
+  // program itself starts with SIGPIPE as every program does.
+  ::signal(SIGPIPE, SIG_IGN);
   pid_ = fork();
   if (pid_ < 0) fail("fork");
   if (pid_ == 0) {
+    ::signal(SIGPIPE, SIG_DFL);
     if (options.line == Line::terminal) {
       setsid();
       ioctl(handed[0].second, TIOCSCTTY, 0);
