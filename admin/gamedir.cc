@@ -2,23 +2,10 @@
 
 #include "admin/text.h"
 #include "common/filenames.h"
+#include "common/pathfile.h"
 
 namespace grimstay {
 namespace {
-
-// The first line of path.gs as the door reads it: at most kpathcapacity
-// characters, the line end included when it comes within them.
-Result<std::string> readpathfile(FileSystem& files, const std::string& path) {
-  auto opened = files.opentext(path);
-  if (!opened.ok()) return opened.status();
-  TextFile& file = **opened;
-  std::string line;
-  for (int c = file.get(); c != -1 && line.size() < kpathcapacity; c = file.get()) {
-    line.push_back(static_cast<char>(c));
-    if (c == '\n') break;
-  }
-  return line;
-}
 
 Status notsetup(const std::string& gamedir, const std::string& why) {
   return Status::error(gamedir, why + "; run initgs in " + shown(gamedir) + " to set up the game");

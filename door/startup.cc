@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/filenames.h"
+#include "common/pathfile.h"
 #include "common/map.h"
 #include "common/rules.h"
 #include "common/visits.h"
@@ -12,20 +13,6 @@
 
 namespace grimstay {
 namespace {
-
-// The first line of path.gs as read in text mode: at most kpathcapacity
-// characters, the line end included when it comes within them.
-Result<std::string> readpathfile(FileSystem& files) {
-  auto opened = files.opentext(kpathfile);
-  if (!opened.ok()) return opened.status();
-  TextFile& file = **opened;
-  std::string line;
-  for (int c = file.get(); c != -1 && line.size() < kpathcapacity; c = file.get()) {
-    line.push_back(static_cast<char>(c));
-    if (c == '\n') break;
-  }
-  return line;
-}
 
 // Enters the data directory named in path.gs. A directory that cannot be
 // entered is not reported to the caller: the data files are then looked for
@@ -111,7 +98,7 @@ StartupEnd startup(Session& s, const Result<DropFile>& drop, DropFormat format) 
   // Only the return at the farewell uses startdir; a working directory that
   // cannot be read leaves it empty and the door where it is.
   s.startdir = s.files.currentdirectory().valueor("");
-  auto datadir = readpathfile(s.files);
+  auto datadir = readpathfile(s.files, kpathfile);
   if (!datadir.ok()) {
     say(s, "There is a problem");
     s.errors << "grimstay: no path.gs in the start directory " << s.startdir << " (" << datadir.status().reason()
