@@ -123,7 +123,8 @@ Tables freshtables(const Game& game) {
   PosixFileSystem files;
   Store store(files, game.datadir);
   buildmap(tables.rooms);
-  const bool loaded = store.loadobjects(tables) && store.loadplayers(tables) && store.loadsquels(tables).ok();
+  const Loaded read = store.load(tables);
+  const bool loaded = read.objects && read.players && read.unlocked.ok() && read.squelsuncreated.ok();
   if (!loaded) throw std::runtime_error("cannot load the fresh game in " + game.datadir);
   return tables;
 }

@@ -102,13 +102,6 @@ bool Store::readsquels(Tables& t) {
   return loadrecords<SQUEL, ksquelsize>(files_, pathof(ksquelfile), t.nark + 1, knarkcount - 1);
 }
 
-Status Store::loadsquels(Tables& t) {
-  if (readsquels(t)) return {};
-  setdefaultsquels(t);
-  NewFile file{pathof(ksquelfile), squelsimage(t)};
-  return replacefiles(files_, {&file, 1}, datafilemode());
-}
-
 std::string Store::readcount() { return files_.readraw(pathof(klockfile), kcountsize).valueor(""); }
 
 bool Store::changed() { return !seen_ || readcount() != *seen_; }

@@ -49,17 +49,6 @@ class Store {
   // group of players.gs (or, before there is one, those of any new file).
   Result<std::unique_ptr<FileLock>> lock(LockMode mode);
 
-  // Each load returns whether its file could be opened. A short file fills
-  // the records it holds (a cut record only in part); the rest keep what
-  // they held.
-  bool loadobjects(Tables& tables);
-  bool loadplayers(Tables& tables);
-  // Fills nark[1..10] from squel.gs; when that cannot be opened, sets the
-  // default squeals (about slots 0 and 1, as loaded) and creates the file,
-  // which the caller does under the exclusive lock. Fails when the file had
-  // to be created and could not be.
-  Status loadsquels(Tables& tables);
-
   // Start-up's load of objects.gs, players.gs and squel.gs, all three from
   // one commit. A missing squel.gs is created, with the default squeals,
   // under the exclusive lock; since the shared lock must be given up for
@@ -125,6 +114,11 @@ class Store {
   // set), counting the commit.
   Status commit(FileLock& lock, const Images& before, const Tables& tables, bool all);
   Status createsquels(FileLock& lock, Tables& tables);
+  // Each load returns whether its file could be opened. A short file fills
+  // the records it holds (a cut record only in part); the rest keep what
+  // they held.
+  bool loadobjects(Tables& tables);
+  bool loadplayers(Tables& tables);
   // load() but for flushing the directory, which comes after the lock.
   Loaded loadunderlock(Tables& tables);
   bool readsquels(Tables& tables);
