@@ -377,7 +377,26 @@ Result<std::unique_ptr<FileLock>> PosixFileSystem::trylockfile(const std::string
 }
 
 Result<std::unique_ptr<FileLock>> PosixFileSystem::markfile(const std::string& path, const FileMode& newmode) {
-  return lockfile(path, LockMode::exclusive, newmode);
+  // Whoever finds a mark unlocked takes it for one of a process gone and
+  // removes it; one removed between its making and its locking is made again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    bool writable = true;
+    const int fd = openlockfile(path, newmode, writable);
+    if (fd < 0) return failure(path, errno);
+    while (flock(fd, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      close(fd);
+      return failure(path, error);
+    }
+    struct stat held {}, named {};
+    if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev) {
+      return std::unique_ptr<FileLock>(std::make_unique<PosixFileLock>(fd, path, writable));
+    }
+    close(fd);
+  }
+  return failure(path, ENOENT);
 }
 
 Status replacefiles(FileSystem& files, std::span<const NewFile> newfiles, const std::optional<FileMode>& newmode) {
