@@ -118,6 +118,48 @@ class FileSystem {
   virtual Result<std::unique_ptr<FileLock>> markfile(const std::string& path, const FileMode& newmode) = 0;
 };
 
+// A FileSystem that passes every call on to another. Wrappers that watch or
+// disturb a few of the calls derive from it and override only those.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  Result<std::string> currentdirectory() override { return inner_.currentdirectory(); }
+  Status changedirectory(const std::string& path) override { return inner_.changedirectory(path); }
+  Status makedirectory(const std::string& path) override { return inner_.makedirectory(path); }
+  bool isdirectory(const std::string& path) override { return inner_.isdirectory(path); }
+  Status renamefile(const std::string& from, const std::string& to) override { return inner_.renamefile(from, to); }
+  Status removefile(const std::string& path) override { return inner_.removefile(path); }
+  Result<std::vector<std::string>> listdirectory(const std::string& path) override {
+    return inner_.listdirectory(path);
+  }
+  Result<std::string> readraw(const std::string& path, std::size_t max) override { return inner_.readraw(path, max); }
+  Result<std::unique_ptr<TextFile>> opentext(const std::string& path) override { return inner_.opentext(path); }
+  Status writefile(const std::string& path, const std::string& bytes) override { return inner_.writefile(path, bytes); }
+  Status appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) override {
+    return inner_.appendfile(path, bytes, newmode);
+  }
+  Result<std::uint64_t> filesize(const std::string& path) override { return inner_.filesize(path); }
+  Result<FileMode> filemode(const std::string& path) override { return inner_.filemode(path); }
+  FileMode newfilemode() override { return inner_.newfilemode(); }
+  Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) override {
+    return inner_.createtemporary(prefix);
+  }
+  Status replacefile(const std::string& from, const std::string& to) override { return inner_.replacefile(from, to); }
+  Status syncdirectory(const std::string& path) override { return inner_.syncdirectory(path); }
+  Result<std::unique_ptr<FileLock>> lockfile(const std::string& path, LockMode mode,
+                                             const FileMode& newmode) override {
+    return inner_.lockfile(path, mode, newmode);
+  }
+  Result<std::unique_ptr<FileLock>> trylockfile(const std::string& path) override { return inner_.trylockfile(path); }
+  Result<std::unique_ptr<FileLock>> markfile(const std::string& path, const FileMode& newmode) override {
+    return inner_.markfile(path, newmode);
+  }
+
+ protected:
+  FileSystem& inner_;
+};
+
 class PosixFileSystem : public FileSystem {
  public:
   Result<std::string> currentdirectory() override;

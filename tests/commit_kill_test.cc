@@ -35,18 +35,15 @@ namespace {
 // directory. They are numbered from 1; an append that is killed writes half
 // of its bytes first, as a write cut short does. Before each step its name
 // goes to `log` (a pipe to the test), so that the test knows where the kill
-// came.
-class KillingFileSystem : public FileSystem {
+// came. The log's appends and the visits' marks are no steps of a commit.
+class KillingFileSystem : public ForwardingFileSystem {
  public:
-  KillingFileSystem(FileSystem& inner, int killat, int log) : inner_(inner), killat_(killat), log_(log) {}
+  KillingFileSystem(FileSystem& inner, int killat, int log) : ForwardingFileSystem(inner), killat_(killat), log_(log) {}
 
-  Result<std::string> currentdirectory() override { return inner_.currentdirectory(); }
-  Status changedirectory(const std::string& path) override { return inner_.changedirectory(path); }
   Status makedirectory(const std::string& path) override {
     step("makedirectory", path);
     return inner_.makedirectory(path);
   }
-  bool isdirectory(const std::string& path) override { return inner_.isdirectory(path); }
   Status renamefile(const std::string& from, const std::string& to) override {
     step("rename", to);
     return inner_.renamefile(from, to);
@@ -55,23 +52,9 @@ class KillingFileSystem : public FileSystem {
     step("remove", path);
     return inner_.removefile(path);
   }
-  Result<std::vector<std::string>> listdirectory(const std::string& path) override { return inner_.listdirectory(path); }
-  Result<std::string> readraw(const std::string& path, std::size_t max) override { return inner_.readraw(path, max); }
-  Result<std::unique_ptr<TextFile>> opentext(const std::string& path) override { return inner_.opentext(path); }
   Status writefile(const std::string& path, const std::string& bytes) override {
     step("writefile", path);
     return inner_.writefile(path, bytes);
-  }
-  Result<FileMode> filemode(const std::string& path) override { return inner_.filemode(path); }
-  FileMode newfilemode() override { return inner_.newfilemode(); }
-  // The log and the visits' marks are no steps of a commit.
-  Status appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) override {
-    return inner_.appendfile(path, bytes, newmode);
-  }
-  Result<std::uint64_t> filesize(const std::string& path) override { return inner_.filesize(path); }
-  Result<std::unique_ptr<FileLock>> trylockfile(const std::string& path) override { return inner_.trylockfile(path); }
-  Result<std::unique_ptr<FileLock>> markfile(const std::string& path, const FileMode& newmode) override {
-    return inner_.markfile(path, newmode);
   }
   Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) override {
     step("create", prefix);
@@ -147,7 +130,6 @@ class KillingFileSystem : public FileSystem {
     raise(SIGKILL);
   }
 
-  FileSystem& inner_;
   const int killat_;
   const int log_;
   int steps_ = 0;

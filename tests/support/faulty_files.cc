@@ -94,11 +94,6 @@ Status FaultyFileSystem::writefile(const std::string& path, const std::string& b
   return fails("writefile " + path) ? failure(path) : inner_.writefile(path, bytes);
 }
 
-Status FaultyFileSystem::appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) {
-  // The log's appends are no step of a save: they are neither counted nor failed.
-  return inner_.appendfile(path, bytes, newmode);
-}
-
 Result<std::unique_ptr<WritableFile>> FaultyFileSystem::createtemporary(const std::string& prefix) {
   if (fails("create " + prefix)) return failure(prefix);
   auto file = inner_.createtemporary(prefix);

@@ -14,10 +14,11 @@ namespace grimstay {
 // and flushing the directory. They are numbered from 1 in the order they
 // happen; the step numbered failat fails with `reason` (an append first
 // writes half of its bytes, as a disk that fills up does). Reads are logged
-// but never fail.
-class FaultyFileSystem : public FileSystem {
+// but never fail. The log's appends and the visits' marks are no steps of a
+// save: they pass through untouched.
+class FaultyFileSystem : public ForwardingFileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
 
   int failat = 0;  // 0: nothing fails
   std::string reason = "No space left on device";
@@ -30,29 +31,17 @@ class FaultyFileSystem : public FileSystem {
   // Locks taken through this file system and not yet released.
   int locksheld() const { return locks_; }
 
-  Result<std::string> currentdirectory() override { return inner_.currentdirectory(); }
-  Status changedirectory(const std::string& path) override { return inner_.changedirectory(path); }
   Status makedirectory(const std::string& path) override;
-  bool isdirectory(const std::string& path) override { return inner_.isdirectory(path); }
   Status renamefile(const std::string& from, const std::string& to) override;
   Status removefile(const std::string& path) override;
   Result<std::vector<std::string>> listdirectory(const std::string& path) override;
   Result<std::string> readraw(const std::string& path, std::size_t max) override;
   Result<std::unique_ptr<TextFile>> opentext(const std::string& path) override;
   Status writefile(const std::string& path, const std::string& bytes) override;
-  Status appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) override;
-  Result<std::uint64_t> filesize(const std::string& path) override { return inner_.filesize(path); }
-  Result<FileMode> filemode(const std::string& path) override { return inner_.filemode(path); }
-  FileMode newfilemode() override { return inner_.newfilemode(); }
   Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) override;
   Status replacefile(const std::string& from, const std::string& to) override;
   Status syncdirectory(const std::string& path) override;
   Result<std::unique_ptr<FileLock>> lockfile(const std::string& path, LockMode mode, const FileMode& newmode) override;
-  Result<std::unique_ptr<FileLock>> trylockfile(const std::string& path) override { return inner_.trylockfile(path); }
-  // A visit's mark is no step of a save, and no lock of the data files.
-  Result<std::unique_ptr<FileLock>> markfile(const std::string& path, const FileMode& newmode) override {
-    return inner_.markfile(path, newmode);
-  }
 
  private:
   class File;
@@ -64,7 +53,6 @@ class FaultyFileSystem : public FileSystem {
   Status failure(const std::string& what) const { return Status::error(what, reason); }
   void note(const std::string& what) { log_.push_back(what); }
 
-  FileSystem& inner_;
   int steps_ = 0;
   int locks_ = 0;
   std::vector<std::string> log_;
