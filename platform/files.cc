@@ -65,7 +65,11 @@ int writeall(int fd, std::string_view bytes) {
   return 0;
 }
 
-Status failure(const std::string& what, int error) { return Status::error(what, std::strerror(error)); }
+// ENOENT alone is "not found": every other error, a directory standing in
+// a file's place included, is a failure of its own.
+Status failure(const std::string& what, int error) {
+  return error == ENOENT ? Status::notfound(what, std::strerror(error)) : Status::error(what, std::strerror(error));
+}
 
 // Sets permission bits exactly (no umask) and, where the process may, the group.
 Status setfilemode(int fd, const std::string& what, const FileMode& mode) {
@@ -341,7 +345,7 @@ Result<std::unique_ptr<FileLock>> PosixFileSystem::lockfile(const std::string& p
 
 Result<std::string> writetemporary(FileSystem& files, const NewFile& file, const std::optional<FileMode>& newmode) {
   auto temp = files.createtemporary(file.name + ".");
-  if (!temp.ok()) return Status::error(file.name, temp.status().reason());
+  if (!temp.ok()) return temp.status().about(file.name);
   WritableFile& written = **temp;
   const std::string name = written.name();
   std::optional<FileMode> mode = newmode;
@@ -355,7 +359,7 @@ Result<std::string> writetemporary(FileSystem& files, const NewFile& file, const
   temp->reset();
   // A temporary that cannot be removed is only litter beside the data files.
   files.removefile(name).ignore();
-  return Status::error(file.name, step.reason());
+  return step.about(file.name);
 }
 
 Result<std::unique_ptr<FileLock>> PosixFileSystem::trylockfile(const std::string& path) {
@@ -412,7 +416,7 @@ Status replacefiles(FileSystem& files, std::span<const NewFile> newfiles, const 
   }
   for (std::size_t i = 0; error.ok() && i < newfiles.size(); ++i) {
     if (Status renamed = files.replacefile(temps[i], newfiles[i].name); !renamed.ok()) {
-      error = Status::error(newfiles[i].name, renamed.reason());
+      error = renamed.about(newfiles[i].name);
     } else {
       temps[i].clear();
     }

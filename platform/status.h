@@ -7,27 +7,42 @@
 namespace grimstay {
 
 // The outcome of something that can fail outside the program: ok, or an
-// error naming the file or resource and the system's reason. A status that
-// is not looked at is a compiler warning; where the game's rules say a
-// failure does not matter, call ignore() beside a comment saying why.
+// error naming the file or resource and the system's reason. An error has a
+// kind: "not found" (the file or resource is not there) is told apart from
+// every other failure (I/O, permission, ...), so that a file that could not
+// be read is never taken for one that is absent. A status that is not looked
+// at is a compiler warning; where the game's rules say a failure does not
+// matter, call ignore() beside a comment saying why.
 class [[nodiscard]] Status {
  public:
   Status() = default;
-  static Status error(std::string what, std::string reason) { return Status(std::move(what), std::move(reason)); }
+  // A failure other than "not found".
+  static Status error(std::string what, std::string reason) {
+    return Status(Kind::failed, std::move(what), std::move(reason));
+  }
+  static Status notfound(std::string what, std::string reason) {
+    return Status(Kind::notfound, std::move(what), std::move(reason));
+  }
 
-  bool ok() const { return !failed_; }
+  bool ok() const { return kind_ == Kind::ok; }
+  // The file or resource is not there; false for every other failure.
+  bool isnotfound() const { return kind_ == Kind::notfound; }
   // The file or resource that failed, and why; empty while ok.
   const std::string& what() const { return what_; }
   const std::string& reason() const { return reason_; }
   // "what: reason".
   std::string message() const { return what_ + ": " + reason_; }
+  // The same failure, of the same kind, naming another file or resource.
+  Status about(std::string what) const { return Status(kind_, std::move(what), reason_); }
 
   void ignore() const {}
 
  private:
-  Status(std::string what, std::string reason) : failed_(true), what_(std::move(what)), reason_(std::move(reason)) {}
+  enum class Kind { ok, notfound, failed };
+  Status(Kind kind, std::string what, std::string reason)
+      : kind_(kind), what_(std::move(what)), reason_(std::move(reason)) {}
 
-  bool failed_ = false;
+  Kind kind_ = Kind::ok;
   std::string what_;
   std::string reason_;
 };
@@ -42,6 +57,7 @@ class [[nodiscard]] Result {
   bool ok() const { return std::holds_alternative<T>(held_); }
   // The error; an ok status when there is a value.
   Status status() const { return ok() ? Status() : std::get<Status>(held_); }
+  bool isnotfound() const { return !ok() && std::get<Status>(held_).isnotfound(); }
 
   T& value() { return std::get<T>(held_); }
   const T& value() const { return std::get<T>(held_); }

@@ -50,7 +50,11 @@ class MemoryTextFile : public TextFile {
   std::size_t at_ = 0;
 };
 
-Status failure(const std::string& what, int error) { return Status::error(what, std::strerror(error)); }
+// ENOENT alone is "not found": every other error, a directory standing in
+// a file's place included, is a failure of its own.
+Status failure(const std::string& what, int error) {
+  return error == ENOENT ? Status::notfound(what, std::strerror(error)) : Status::error(what, std::strerror(error));
+}
 
 // Writes bytes over the start of a file, as a lock's holder rewrites it.
 void writeover(std::string& file, std::string_view bytes) {
