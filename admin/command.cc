@@ -117,7 +117,11 @@ std::optional<std::int16_t> int16of(std::string_view text) {
 // One change of a player, made as a transaction on the files as they are.
 int change(AdminServices& s, Game& game, const std::function<Outcome(Tables&)>& make) {
   Outcome outcome;
-  const Status committed = game.store().transact(game.tables(), [&](Tables& now) { outcome = make(now); });
+  const Status committed = game.store().transact(game.tables(), [&](Tables& now) {
+    outcome = make(now);
+    // A refused change commits nothing, not even a file mended on the way.
+    return outcome.refusal.empty() ? Status() : Status::error("the change", outcome.refusal);
+  });
   if (!outcome.refusal.empty()) return refuse(s, outcome.refusal + "; nothing was changed");
   if (!committed.ok()) {
     game.failed("could not write the change: " + shown(committed.message()));
@@ -149,25 +153,24 @@ int runrepair(AdminServices& s, Game& game) {
   std::vector<Problem> found, mends, left;
   Status backedup;
   std::vector<std::string> backups;
-  bool whole = false;
-  const Status committed = game.store().transactwhole(game.tables(), [&](Tables& now) {
+  const Status committed = game.store().rewrite(game.tables(), [&](Tables& now) {
     const FileSizes sizes = game.sizes();
     found = checkgame(now, sizes);
-    if (found.empty()) return false;
+    if (found.empty()) return Status();
     const std::pair<const char*, std::optional<std::uint64_t>> files[] = {
         {kplayersfile, sizes.players}, {kobjectsfile, sizes.objects}, {ksquelfile, sizes.squels}};
     for (const auto& [name, size] : files) {
       if (!size) continue;
       backedup = backup(s.files, game.store().pathof(name), *size);
-      if (!backedup.ok()) return false;
+      if (!backedup.ok()) return backedup;
       backups.push_back(std::string(name) + ".bak");
     }
     for (const Problem& problem : checkfiles(sizes)) mends.push_back({problem.place, "written whole (" + problem.text + ")"});
-    whole = !checkfiles(sizes).empty();
+    // A file of the wrong size differs from its image, and so is written whole.
     const std::vector<Problem> records = repairrecords(now, s.random, s.clock);
     mends.insert(mends.end(), records.begin(), records.end());
     left = checkrecords(now);
-    return whole;
+    return Status();
   });
   if (!backedup.ok()) {
     game.failed("could not back up the data files: " + shown(backedup.message()) + "; nothing was changed");
@@ -210,9 +213,9 @@ int runimport(AdminServices& s, Game& game, const std::string& file) {
     return refuse(s, "import: " + shown(file) + ": " + bad->line() + "; nothing was changed");
   }
   std::optional<Problem> bad;
-  const Status committed = game.store().transactwhole(game.tables(), [&](Tables& now) {
+  const Status committed = game.store().rewrite(game.tables(), [&](Tables& now) {
     bad = importgame(json, now);
-    return !bad;
+    return bad ? Status::error(file, bad->line()) : Status();
   });
   if (bad) return refuse(s, "import: " + shown(file) + ": " + bad->line() + "; nothing was changed");
   if (!committed.ok()) {

@@ -124,7 +124,7 @@ Tables freshtables(const Game& game) {
   Store store(files, game.datadir);
   buildmap(tables.rooms);
   const Loaded read = store.load(tables);
-  const bool loaded = read.objects && read.players && read.unlocked.ok() && read.squelsuncreated.ok();
+  const bool loaded = read.objects && read.players && read.unlocked.ok() && read.creatingsquels.ok();
   if (!loaded) throw std::runtime_error("cannot load the fresh game in " + game.datadir);
   return tables;
 }

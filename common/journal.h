@@ -6,13 +6,9 @@
 
 namespace grimstay {
 
-// A commit that changes several data files writes each new file to a
-// temporary name first, then this journal naming every rename still to be
-// done, and only then renames the files into place. A commit broken off
-// after the journal is in place (the door killed, the machine stopped) is
-// finished by the next process that takes the exclusive lock; one broken off
-// before it left only temporaries, which are removed: either way the files
-// belong to one commit.
+// The journal of a commit that changes several data files: it names every
+// rename of the commit, so that the next process to take the exclusive lock
+// can finish a commit broken off (common/commit.cc tells the order).
 inline constexpr const char* kjournalfile = "grimstay.journal";
 
 // One rename of a commit: a temporary beside a data file, and that file.

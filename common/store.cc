@@ -1,9 +1,6 @@
 #include "common/store.h"
 
-#include <vector>
-
 #include "common/filenames.h"
-#include "common/journal.h"
 
 namespace grimstay {
 namespace {
@@ -11,9 +8,6 @@ namespace {
 // The commit count takes the first bytes of the lock file, least
 // significant first.
 inline constexpr std::size_t kcountsize = 8;
-
-// The longest journal: three renames with their names.
-inline constexpr std::size_t kjournalmax = 512;
 
 template <typename Record, std::size_t Size>
 std::string image(const Record* records, int count) {
@@ -23,17 +17,16 @@ std::string image(const Record* records, int count) {
   return bytes;
 }
 
+// Fills the records from a file's bytes: a short file fills the records it
+// holds (a cut record only in part); the rest keep what they held.
 template <typename Record, std::size_t Size>
-bool loadrecords(FileSystem& files, const std::string& path, Record* records, int count) {
-  auto bytes = files.readraw(path, Size * static_cast<std::size_t>(count));
-  if (!bytes.ok()) return false;
-  const auto* in = reinterpret_cast<const unsigned char*>(bytes->data());
+void decoderecords(const std::string& bytes, Record* records, int count) {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   for (int i = 0; i < count; ++i) {
-    std::size_t at = Size * static_cast<std::size_t>(i);
-    if (at >= bytes->size()) break;
-    decode(records[i], in + at, bytes->size() - at);
+    const std::size_t at = Size * static_cast<std::size_t>(i);
+    if (at >= bytes.size()) break;
+    decode(records[i], in + at, bytes.size() - at);
   }
-  return true;
 }
 
 std::uint64_t countof(const std::string& bytes) {
@@ -65,6 +58,19 @@ void clearrecords(Tables& t) {
   for (SQUEL& q : t.nark) q = SQUEL{};
 }
 
+inline constexpr std::size_t kplayersbytes = kplayersize * kslotcount;
+inline constexpr std::size_t kobjectsbytes = kobjectsize * (kobjectcount - 1);
+inline constexpr std::size_t ksquelsbytes = ksquelsize * (knarkcount - 1);
+
+// A data file's bytes, one more than its full size so that a file too long
+// differs from its image; nothing when it is not there.
+Result<std::optional<std::string>> readdatafile(FileSystem& files, const std::string& path, std::size_t size) {
+  auto bytes = files.readraw(path, size + 1);
+  if (bytes.isnotfound()) return std::optional<std::string>();
+  if (!bytes.ok()) return bytes.status();
+  return std::optional<std::string>(std::move(*bytes));
+}
+
 }  // namespace
 
 std::string playersimage(const Tables& t) { return image<PLAYER, kplayersize>(t.player, kslotcount); }
@@ -87,209 +93,151 @@ Result<std::unique_ptr<FileLock>> Store::lock(LockMode mode) {
   // The lock file goes with the data files beside it: made before any
   // players.gs (by initgs), it gets what the data files it writes will get.
   const FileMode newmode = datafilemode().value_or(files_.newfilemode());
-  return files_.lockfile(pathof(klockfile), mode, newmode);
+  return lockdatadirectory(files_, directory_, mode, newmode);
 }
 
-bool Store::loadobjects(Tables& t) {
-  return loadrecords<OBJECT, kobjectsize>(files_, pathof(kobjectsfile), t.object + 1, kobjectcount - 1);
+Result<std::uint64_t> Store::readcount() {
+  auto bytes = files_.readraw(pathof(klockfile), kcountsize);
+  if (bytes.isnotfound()) return std::uint64_t{0};
+  if (!bytes.ok()) return bytes.status();
+  return countof(*bytes);
 }
 
-bool Store::loadplayers(Tables& t) {
-  return loadrecords<PLAYER, kplayersize>(files_, pathof(kplayersfile), t.player, kslotcount);
+bool Store::changed() {
+  if (!seen_) return true;
+  // A count that cannot be read is looked at again under the lock, where
+  // the failure stops what is being done.
+  auto count = readcount();
+  return !count.ok() || *count != *seen_;
 }
 
-bool Store::readsquels(Tables& t) {
-  return loadrecords<SQUEL, ksquelsize>(files_, pathof(ksquelfile), t.nark + 1, knarkcount - 1);
-}
-
-std::string Store::readcount() { return files_.readraw(pathof(klockfile), kcountsize).valueor(""); }
-
-bool Store::changed() { return !seen_ || readcount() != *seen_; }
-
-Status Store::countcommit(FileLock& lock, const std::string& current) {
-  const std::string next = countbytes(countof(current) + 1);
-  if (Status marked = lock.setcontents(next); !marked.ok()) return marked;
-  seen_ = next;
+Status Store::countcommit(FileLock& lock, std::optional<std::uint64_t> current) {
+  if (!current) {
+    auto count = readcount();
+    if (!count.ok()) return count.status();
+    current = *count;
+  }
+  if (Status marked = lock.setcontents(countbytes(*current + 1)); !marked.ok()) return marked;
+  seen_ = *current + 1;
   return {};
 }
 
-bool Store::journalpending() { return files_.filemode(pathof(kjournalfile)).ok(); }
-
-void Store::syncdirectory() {
-  // The files are whole in their places by now; flushing the directory only
-  // hurries the renames to the disk, and some file systems refuse it.
-  files_.syncdirectory(directory_.empty() ? "." : directory_).ignore();
-}
-
-void Store::flushrenames() {
-  if (!renamed_) return;
-  renamed_ = false;
-  syncdirectory();
-}
-
-Status Store::removetemporaries() {
-  auto names = files_.listdirectory(directory_.empty() ? "." : directory_);
-  if (!names.ok()) return names.status();
-  for (const std::string& name : *names) {
-    // A temporary that cannot be removed is only litter; the next commit tries again.
-    if (istemporaryname(name)) files_.removefile(pathof(name)).ignore();
-  }
-  return {};
-}
-
-Status Store::settle(FileLock& lock) {
-  auto text = files_.readraw(pathof(kjournalfile), kjournalmax);
-  if (!text.ok()) return {};  // no commit was broken off after its journal
-  if (auto renames = parsejournal(*text)) {
-    // Counted so that every process reads the files the renames put in
-    // place, this store too: its tables are not what they hold.
-    if (Status counted = countcommit(lock, readcount()); !counted.ok()) return counted;
-    seen_.reset();
-    for (const auto& [from, to] : *renames) {
-      // A temporary that is gone was renamed into place before the break.
-      if (!files_.filemode(pathof(from)).ok()) continue;
-      if (Status renamed = files_.replacefile(pathof(from), pathof(to)); !renamed.ok()) return renamed;
-    }
-    syncdirectory();
-  }
-  // A journal that is not whole was never put in place by a commit: its
-  // temporaries go with the others.
-  if (Status removed = files_.removefile(pathof(kjournalfile)); !removed.ok()) return removed;
-  return removetemporaries();
-}
-
-Status Store::reread(Tables& t) {
+Status Store::read(Tables& t) {
+  // Under the lock nobody commits: the count can be read after the files.
+  seen_.reset();
+  ondisk_ = OnDisk{};
+  auto objects = readdatafile(files_, pathof(kobjectsfile), kobjectsbytes);
+  if (!objects.ok()) return objects.status();
+  if (!*objects) return Status::notfound(pathof(kobjectsfile), "cannot be opened");
+  ondisk_.objects = std::move(*objects);
+  auto players = readdatafile(files_, pathof(kplayersfile), kplayersbytes);
+  if (!players.ok()) return players.status();
+  if (!*players) return Status::notfound(pathof(kplayersfile), "cannot be opened");
+  ondisk_.players = std::move(*players);
+  auto squels = readdatafile(files_, pathof(ksquelfile), ksquelsbytes);
+  if (!squels.ok()) return squels.status();
+  ondisk_.squels = std::move(*squels);
+  auto count = readcount();
+  if (!count.ok()) return count.status();
   clearrecords(t);
-  if (!loadobjects(t)) return Status::error(pathof(kobjectsfile), "cannot be opened");
-  if (!loadplayers(t)) return Status::error(pathof(kplayersfile), "cannot be opened");
+  decoderecords<OBJECT, kobjectsize>(*ondisk_.objects, t.object + 1, kobjectcount - 1);
+  decoderecords<PLAYER, kplayersize>(*ondisk_.players, t.player, kslotcount);
   // A squel.gs taken away holds the default squeals, as at start-up; the
-  // next save writes it again.
-  if (!readsquels(t)) setdefaultsquels(t);
+  // next commit writes it again.
+  if (ondisk_.squels) {
+    decoderecords<SQUEL, ksquelsize>(*ondisk_.squels, t.nark + 1, knarkcount - 1);
+  } else {
+    setdefaultsquels(t);
+  }
+  seen_ = *count;
   return {};
 }
 
 Status Store::catchup(FileLock& lock, Tables& t) {
-  if (Status settled = settle(lock); !settled.ok()) return settled;
-  const std::string count = readcount();
-  if (seen_ && count == *seen_) return {};
-  if (Status read = reread(t); !read.ok()) return read;
-  seen_ = count;
-  return {};
+  auto settled = settle(files_, directory_);
+  if (!settled.ok()) return settled.status();
+  // Counted so that every process reads the files the renames put in place,
+  // this view too: its tables are not what they hold.
+  if (*settled) {
+    if (Status counted = countcommit(lock, std::nullopt); !counted.ok()) return counted;
+    seen_.reset();
+  }
+  if (!changed()) return {};
+  return read(t);
 }
 
-Status Store::commit(FileLock& lock, const Images& before, const Tables& t, bool all) {
-  const Images after = imagesof(t);
-  std::vector<NewFile> changes;
-  if (all || after.players != before.players) changes.push_back({kplayersfile, after.players});
-  if (all || after.objects != before.objects) changes.push_back({kobjectsfile, after.objects});
-  if (all || after.squels != before.squels) changes.push_back({ksquelfile, after.squels});
-  if (changes.empty()) return {};
-
-  if (Status removed = removetemporaries(); !removed.ok()) return forget(removed);
-  const std::optional<FileMode> mode = datafilemode();
-  std::vector<Rename> renames;
-  auto removewritten = [&] {
-    // Litter only, should it stay: the next commit removes it.
-    for (const Rename& rename : renames) files_.removefile(pathof(rename.first)).ignore();
+Status Store::commit(FileLock& lock, const Tables& t, const Images* before) {
+  struct File {
+    const char* name;
+    std::string image;
+    const std::string* before;
+    std::optional<std::string>& ondisk;
+    bool writes() const { return before ? *before != image : ondisk != image; }
   };
-  for (const NewFile& change : changes) {
-    auto temp = writetemporary(files_, NewFile{pathof(change.name), change.bytes}, mode);
-    if (!temp.ok()) {
-      removewritten();
-      return forget(temp.status());
-    }
-    renames.push_back({temp->substr(temp->rfind(kseparator) + 1), change.name});
+  File files[] = {{kplayersfile, playersimage(t), before ? &before->players : nullptr, ondisk_.players},
+                  {kobjectsfile, objectsimage(t), before ? &before->objects : nullptr, ondisk_.objects},
+                  {ksquelfile, squelsimage(t), before ? &before->squels : nullptr, ondisk_.squels}};
+  Commit commit(files_, directory_, datafilemode());
+  for (const File& file : files) {
+    if (!file.writes()) continue;
+    if (Status added = commit.add(file.name, file.image); !added.ok()) return forget(added);
   }
+  if (commit.empty()) return {};
   // Counted before anything is renamed: a reader that sees the new count
-  // waits for the lock and then reads the new files. Under the lock the
-  // count is what catchup() saw.
-  if (Status counted = countcommit(lock, seen_ ? *seen_ : readcount()); !counted.ok()) {
-    removewritten();
-    return forget(counted);
+  // waits for the lock and then reads the new files.
+  if (Status counted = countcommit(lock, seen_); !counted.ok()) return forget(counted);
+  if (Status applied = commit.apply(); !applied.ok()) return forget(applied);
+  for (File& file : files) {
+    if (file.writes()) file.ondisk = std::move(file.image);
   }
-  const bool journalled = renames.size() > 1;
-  if (journalled) {
-    const NewFile journal{pathof(kjournalfile), journaltext(renames)};
-    if (Status written = replacefiles(files_, {&journal, 1}, mode); !written.ok()) {
-      removewritten();
-      return forget(written);
-    }
-  }
-  for (std::size_t i = 0; i < renames.size(); ++i) {
-    if (Status renamed = files_.replacefile(pathof(renames[i].first), pathof(renames[i].second)); !renamed.ok()) {
-      // Before the journal the old files stand; past it the next process
-      // that takes the lock finishes the renames.
-      if (!journalled) removewritten();
-      return forget(renamed);
-    }
-  }
-  if (journalled) {
-    // A journal that stays has only renames left that are done already.
-    files_.removefile(pathof(kjournalfile)).ignore();
-  }
-  renamed_ = true;
   return {};
-}
-
-Status Store::createsquels(FileLock& lock, Tables& t) {
-  const Images before = imagesof(t);
-  setdefaultsquels(t);
-  // The defaults are new even when they equal the records read: the file is missing.
-  Images none = before;
-  none.squels.clear();
-  return commit(lock, none, t, false);
 }
 
 Loaded Store::load(Tables& t) {
-  const Loaded loaded = loadunderlock(t);
-  flushrenames();
-  return loaded;
-}
-
-Loaded Store::loadunderlock(Tables& t) {
   Loaded loaded;
-  const Tables before = t;
-  // A settling that failed may have renamed some of a commit's files and not
-  // the others: what is read then is not one game.
-  bool settled = true;
-  for (LockMode mode : {LockMode::shared, LockMode::exclusive}) {
-    auto held = lock(mode);
-    if (!held.ok()) loaded.unlocked = held.status();
-    if (mode == LockMode::shared && held.ok() && journalpending()) continue;  // to be finished first
-    if (mode == LockMode::exclusive) {
-      // A second pass starts from the tables as they were: what the first
-      // read must not survive in records that the files no longer fill.
-      std::copy(std::begin(before.player), std::end(before.player), std::begin(t.player));
-      std::copy(std::begin(before.object), std::end(before.object), std::begin(t.object));
-      std::copy(std::begin(before.nark), std::end(before.nark), std::begin(t.nark));
-      if (held.ok()) {
-        if (Status finished = settle(**held); !finished.ok()) {
-          loaded.unsettled = finished;
-          settled = false;
-        }
-      }
-    }
-    const std::string count = readcount();
-    loaded.objects = loadobjects(t);
-    if (!loaded.objects) return loaded;
-    loaded.players = loadplayers(t);
-    if (!loaded.players) return loaded;
-    if (readsquels(t)) {
-      // Unless the files are one game, the next refresh reads them again
-      // and settles first.
-      if (held.ok() && settled) seen_ = count;
+  auto held = lock(LockMode::exclusive);
+  if (held.ok()) {
+    auto settled = settle(files_, directory_);
+    if (!settled.ok()) {
+      loaded.failed = forget(settled.status());
       return loaded;
     }
-    if (mode == LockMode::shared && held.ok()) continue;
-    if (held.ok()) {
-      seen_ = count;
-      loaded.squelsuncreated = createsquels(**held, t);
-    } else {
-      setdefaultsquels(t);
-      NewFile file{pathof(ksquelfile), squelsimage(t)};
-      loaded.squelsuncreated = replacefiles(files_, {&file, 1}, datafilemode());
+    if (*settled) {
+      if (Status counted = countcommit(**held, std::nullopt); !counted.ok()) {
+        loaded.failed = forget(counted);
+        return loaded;
+      }
     }
+  } else {
+    // Without the lock the files are read as they are; no commit can be made.
+    loaded.unlocked = held.status();
+  }
+  const Status read = this->read(t);
+  loaded.objects = ondisk_.objects.has_value();
+  loaded.players = ondisk_.players.has_value();
+  if (!loaded.objects || !loaded.players) {
+    // Start-up tells which file and ends; nothing is written.
+    loaded.unreadable = read;
     return loaded;
+  }
+  if (!read.ok()) {
+    loaded.failed = read;
+    return loaded;
+  }
+  // Files read without the lock may hold a commit broken off: the next
+  // refresh reads them again under it, and settles first.
+  if (!held.ok()) seen_.reset();
+  if (!ondisk_.squels) {
+    if (held.ok()) {
+      // Only squel.gs is written: it is new even where the defaults equal
+      // the records in memory.
+      Images before = imagesof(t);
+      before.squels.clear();
+      loaded.creatingsquels = commit(**held, t, &before);
+    } else {
+      NewFile file{pathof(ksquelfile), squelsimage(t)};
+      loaded.creatingsquels = replacefiles(files_, {&file, 1}, datafilemode());
+    }
   }
   return loaded;
 }
@@ -298,26 +246,23 @@ Status Store::refresh(Tables& t) {
   if (!changed()) return {};
   auto held = lock(LockMode::shared);
   if (!held.ok()) return forget(held.status());
-  if (journalpending()) {
+  auto pending = journalinplace(files_, directory_);
+  if (!pending.ok()) return forget(pending.status());
+  if (*pending) {
+    // A commit broken off: finished under the exclusive lock first.
     held->reset();
     held = lock(LockMode::exclusive);
     if (!held.ok()) return forget(held.status());
-    if (Status settled = settle(**held); !settled.ok()) return forget(settled);
+    if (Status caught = catchup(**held, t); !caught.ok()) return forget(caught);
+    return {};
   }
-  const std::string count = readcount();
-  if (Status read = reread(t); !read.ok()) return forget(read);
-  seen_ = count;
+  if (Status read = this->read(t); !read.ok()) return forget(read);
   return {};
 }
 
-Status Store::save(Tables& t) { return transactwhole(t, [](Tables&) { return true; }); }
-
 Status Store::beginreplacing(FileLock& lock) {
-  if (journalpending()) {
-    if (Status removed = files_.removefile(pathof(kjournalfile)); !removed.ok()) return removed;
-  }
-  if (Status removed = removetemporaries(); !removed.ok()) return removed;
-  return countcommit(lock, readcount());
+  if (Status dropped = dropbrokencommit(files_, directory_); !dropped.ok()) return dropped;
+  return countcommit(lock, std::nullopt);
 }
 
 }  // namespace grimstay

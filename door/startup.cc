@@ -50,10 +50,12 @@ void dailygrant(PLAYER& p, int today) {
 
 // Tells the operator, on standard error and in the log, of a data file that
 // is missing or not whole.
-void reportdatafile(Session& s, const char* name, std::uint64_t fullsize, bool opened) {
+void reportdatafile(Session& s, const char* name, std::uint64_t fullsize, bool opened, const Status& why) {
   const std::string path = s.store.pathof(name);
   std::string problem;
-  if (!opened) {
+  if (!opened && !why.isnotfound()) {
+    problem = why.message();
+  } else if (!opened) {
     problem = path + " cannot be opened; run initgs in the start directory to set up a game";
   } else if (auto size = s.files.filesize(path); size.ok() && *size < fullsize) {
     problem = path + " holds " + std::to_string(*size) + " of its " + std::to_string(fullsize) +
@@ -115,26 +117,27 @@ StartupEnd startup(Session& s, const Result<DropFile>& drop, DropFormat format) 
   if (!loaded.unlocked.ok()) {
     s.errors << "grimstay: could not lock " << loaded.unlocked.message() << "; the data files were read without the lock\n";
   }
-  if (!loaded.unsettled.ok()) {
-    s.errors << "grimstay: could not finish a change another door broke off: " << loaded.unsettled.message()
-             << "; the next door to take the lock tries again\n";
+  if (!loaded.failed.ok()) {
+    // Nothing was changed: the next door that can read the files finishes
+    // what another door broke off.
+    return endwith(farewell(s, loaded.failed, "read"), loaded.failed);
   }
-  reportdatafile(s, kobjectsfile, kobjectsize * (kobjectcount - 1), loaded.objects);
+  reportdatafile(s, kobjectsfile, kobjectsize * (kobjectcount - 1), loaded.objects, loaded.unreadable);
   if (!loaded.objects) {
     // The game's own words, kept letter for letter on purpose: "rooms.gs"
     // and "re initialize" included.
     say(s, "oh oh...no object file found...erase rooms.gs and re initialize..");
-    return endwith(farewell(s, false), Status::error(s.store.pathof(kobjectsfile), "cannot be opened"));
+    return endwith(farewell(s, false), loaded.unreadable);
   }
-  reportdatafile(s, kplayersfile, kplayersize * kslotcount, loaded.players);
+  reportdatafile(s, kplayersfile, kplayersize * kslotcount, loaded.players, loaded.unreadable);
   if (!loaded.players) {
     say(s, "oh oh...no player file found...must re initialize..");
-    return endwith(farewell(s, false), Status::error(s.store.pathof(kplayersfile), "cannot be opened"));
+    return endwith(farewell(s, false), loaded.unreadable);
   }
   // The last slot that holds the caller's name is his; with none he works on slot 40.
   if (const int slot = slotofalias(s.tables, textof(s.door.alias)); slot >= 0) s.me = static_cast<std::int16_t>(slot);
-  if (!loaded.squelsuncreated.ok()) {
-    s.errors << "grimstay: could not create " << loaded.squelsuncreated.message()
+  if (!loaded.creatingsquels.ok()) {
+    s.errors << "grimstay: could not create " << loaded.creatingsquels.message()
              << "; the default squeals are kept in memory\n";
   }
   s.colour = colourslots(s.door.ansi != 0);

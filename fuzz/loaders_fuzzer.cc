@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (present & 4) {
     require(squelsimage(t) == loadedimage(squels, ksquelbytes), "squel.gs is loaded byte for byte");
   } else {
-    require(loaded.squelsuncreated.ok(), "a missing squel.gs is created");
+    require(loaded.creatingsquels.ok(), "a missing squel.gs is created");
     require(files.get("/data/squel.gs") == squelsimage(t), "the new squel.gs holds the default squeals");
     require(t.nark[1].location == t.player[0].location && t.nark[4].location == t.player[1].location,
             "the default squeals name the built-in players' rooms");

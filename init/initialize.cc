@@ -111,9 +111,12 @@ class Initializer {
  private:
   // Writes objects.gs, shows the objects' rooms, then writes players.gs, all
   // under the data directory's exclusive lock, so that no door on another
-  // node reads them half-made. The rooms are shown only once objects.gs is
-  // made: an objects.gs that cannot be made is "Something is wrong" alone.
-  // The lock is given up on return, before any wait for a key.
+  // node reads them half-made, and as one commit, so that a machine stopped
+  // on the way leaves the old game or the new one. The rooms are shown only
+  // once objects.gs is written: an objects.gs that cannot be written is
+  // "Something is wrong" alone, and a players.gs that cannot be written
+  // leaves the new objects.gs in place. The lock is given up on return,
+  // before any wait for a key.
   bool writedatafiles(Tables& tables) {
     auto lock = store_.lock(LockMode::exclusive);
     if (!lock.ok()) {
@@ -125,20 +128,20 @@ class Initializer {
       errors_ << "initgs: cannot write " << begun.message() << "\n";
       return false;
     }
-    if (!writedatafile(kobjectsfile, objectsimage(tables))) return false;
+    Commit commit(files_, store_.directory(), std::nullopt);
+    if (!written(commit.add(kobjectsfile, objectsimage(tables)))) return false;
     std::string rooms;
     for (int slot = 1; slot < kobjectcount; ++slot) rooms += std::to_string(tables.object[slot].location) + "    ";
     console_.print(rooms);
     fillbuiltinplayer(tables.player[1], "Red Ryder", 0, random_);
     fillbuiltinplayer(tables.player[0], "Big Bomber", 1, random_);
-    return writedatafile(kplayersfile, playersimage(tables));
+    const bool players = written(commit.add(kplayersfile, playersimage(tables)));
+    return written(commit.apply()) && players;
   }
 
-  bool writedatafile(const char* name, const std::string& bytes) {
-    NewFile file{name, bytes};
-    Status written = replacefiles(files_, {&file, 1}, std::nullopt);
-    if (!written.ok()) errors_ << "initgs: cannot write " << written.message() << "\n";
-    return written.ok();
+  bool written(const Status& step) {
+    if (!step.ok()) errors_ << "initgs: cannot write " << step.message() << "\n";
+    return step.ok();
   }
 
   Console& console_;

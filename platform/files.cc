@@ -235,7 +235,13 @@ Result<std::string> PosixFileSystem::readraw(const std::string& path, std::size_
   while (done < max) {
     ssize_t n = read(fd, bytes.data() + done, max - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) {
+      // What was read is not the file: a caller must not take it for a short one.
+      const int error = errno;
+      close(fd);
+      return failure(path, error);
+    }
+    if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
   close(fd);
@@ -322,7 +328,9 @@ Status PosixFileSystem::syncdirectory(const std::string& path) {
   int dir = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return failure(path, errno);
   Status synced;
-  if (fsync(dir) != 0) synced = failure(path, errno);
+  // A file system that offers no flush of a directory (EINVAL) makes its
+  // renames as lasting as it can by itself: nothing more can be done.
+  if (fsync(dir) != 0 && errno != EINVAL) synced = failure(path, errno);
   close(dir);
   return synced;
 }
@@ -425,9 +433,8 @@ Status replacefiles(FileSystem& files, std::span<const NewFile> newfiles, const 
     // A temporary that cannot be removed is only litter beside the data files.
     if (!temp.empty()) files.removefile(temp).ignore();
   }
-  // The files are whole in their places by now; flushing the directory only
-  // hurries the renames to the disk, and some file systems refuse it.
-  if (error.ok() && !newfiles.empty()) files.syncdirectory(directoryof(newfiles.front().name)).ignore();
+  // Until the directory is flushed a power cut may undo the renames.
+  if (error.ok() && !newfiles.empty()) error = files.syncdirectory(directoryof(newfiles.front().name));
   return error;
 }
 

@@ -78,8 +78,7 @@ class FileSystem {
   virtual Result<std::vector<std::string>> listdirectory(const std::string& path) = 0;
 
   // Reads at most max bytes from the start of a file, untranslated. Fails
-  // when the file cannot be opened (a directory cannot); a failed read
-  // gives what was read.
+  // when the file cannot be opened (a directory cannot) or a read fails.
   virtual Result<std::string> readraw(const std::string& path, std::size_t max) = 0;
   // Opens a file for reading in text mode; fails when it cannot be opened
   // (a directory cannot).
@@ -102,7 +101,8 @@ class FileSystem {
   virtual Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) = 0;
   // Renames a file over another in one step, replacing it.
   virtual Status replacefile(const std::string& from, const std::string& to) = 0;
-  // Flushes a directory's entries (the names renamed in it) to the disk.
+  // Flushes a directory's entries (the names created, renamed and removed
+  // in it) to the disk.
   virtual Status syncdirectory(const std::string& path) = 0;
   // Takes a lock on a lock file, shared with other shared holders or
   // exclusive, waiting while another process holds one that conflicts. A

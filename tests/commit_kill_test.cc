@@ -343,7 +343,7 @@ TEST_P(KilledCommit, AFailingStepOfTheSettlingLeavesTheCommitForTheNextProcessTo
           visit = std::make_unique<Store>(files, data());
           view = Tables{};
           const Loaded loaded = visit->load(view);
-          ok = loaded.objects && loaded.players && loaded.unlocked.ok() && loaded.unsettled.ok();
+          ok = loaded.objects && loaded.players && loaded.unlocked.ok() && loaded.failed.ok();
           break;
         }
         case Next::refresh: ok = visit->refresh(view).ok(); break;
@@ -351,10 +351,14 @@ TEST_P(KilledCommit, AFailingStepOfTheSettlingLeavesTheCommitForTheNextProcessTo
       }
       files.failat = 0;
       const std::string failed = failedsince(files, logged);
-      // Only a writer whose own journal got in place has its change stand.
-      const bool ownstands = GetParam().next == Next::commit &&
-                             std::count(files.log().begin() + static_cast<std::ptrdiff_t>(logged), files.log().end(),
-                                        "replace " + dir.file(kjournalfile)) == 1;
+      // Only a writer that renamed a file of its own into place, after its
+      // own journal, has its change stand.
+      const auto ownjournal = std::find(files.log().begin() + static_cast<std::ptrdiff_t>(logged), files.log().end(),
+                                        "replace " + dir.file(kjournalfile));
+      const bool ownstands =
+          GetParam().next == Next::commit && std::any_of(ownjournal, files.log().end(), [&](const std::string& line) {
+            return line.starts_with("replace ") && !line.ends_with(" FAILED") && line != *ownjournal;
+          });
       const std::string settled = ownstands ? "new changed" : "new";
       if (failed.empty()) {
         EXPECT_TRUE(ok);

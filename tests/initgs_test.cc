@@ -103,12 +103,15 @@ TEST_F(Initgs, TakesItsStepsInOrderAndPrintsTheRoomsOnceObjectsGsIsWritten) {
       "print \r\nThe Current directory is " + bbs + "\r\n",
   };
   for (const char* name : ktexts) expected.push_back("renamefile " + bbs + "/" + name + " " + grimdir + "/" + name);
+  // Both data files are written beside themselves, then put in place as one
+  // commit, through the journal.
   for (const std::string& line :
-       {std::string("lock exclusive grimstay.lock"), std::string("list ."), std::string("read grimstay.lock"),
-        std::string("mark grimstay.lock"), std::string("create objects.gs."), std::string("replace objects.gs"),
-        std::string("syncdirectory ."), "print " + roomline(), std::string("create players.gs."),
-        std::string("replace players.gs"), std::string("syncdirectory ."), std::string("unlock"),
-        std::string("print \r\nprogram initialized\r\nHit return>>>\r\n")}) {
+       {std::string("lock exclusive grimstay.lock"), std::string("remove grimstay.journal"), std::string("list ."),
+        std::string("read grimstay.lock"), std::string("mark grimstay.lock"), std::string("create objects.gs."),
+        "print " + roomline(), std::string("create players.gs."), std::string("create grimstay.journal."),
+        std::string("replace grimstay.journal"), std::string("syncdirectory ."), std::string("replace objects.gs"),
+        std::string("replace players.gs"), std::string("syncdirectory ."), std::string("remove grimstay.journal"),
+        std::string("unlock"), std::string("print \r\nprogram initialized\r\nHit return>>>\r\n")}) {
     expected.push_back(line);
   }
   EXPECT_EQ(console.timeline(), expected);

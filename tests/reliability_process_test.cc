@@ -165,6 +165,20 @@ void expectunsaved(Process& p, const std::string (&before)[3], const std::string
   EXPECT_EQ(strayfiles(datadir, {"players.gs", "objects.gs", "squel.gs", klockfile, klogfile}), "");
 }
 
+// Leaves each data file a byte too long, as a process that counts its
+// commit: the farewell must then write all three whole.
+void lengthendatafiles(const std::string& datadir) {
+  for (const char* name : {"players.gs", "objects.gs", "squel.gs"}) {
+    const std::string path = datadir + "/" + name;
+    writebytes(path, readbytes(path) + "!");
+  }
+  PosixFileSystem disk;
+  Store other(disk, datadir);
+  auto lock = other.lock(LockMode::exclusive);
+  ASSERT_TRUE(lock.ok());
+  ASSERT_TRUE(other.beginreplacing(**lock).ok());
+}
+
 // The day's grant and the moves are committed as they are made; the
 // farewell's save of all three files is what the disk cannot take.
 TEST_F(Line, ASaveBeyondTheFileSizeLimitFailsWholeWithStatus1) {
@@ -175,6 +189,7 @@ TEST_F(Line, ASaveBeyondTheFileSizeLimitFailsWholeWithStatus1) {
   }
   ASSERT_TRUE(p);
   setmoves(*p);
+  lengthendatafiles(datadir.string());
   const std::string before[3] = {readbytes(data("players.gs")), readbytes(data("objects.gs")),
                                  readbytes(data("squel.gs"))};
   EXPECT_EQ(playerat(before[0], kslot).moves, 500) << "the moves were committed";
@@ -207,6 +222,7 @@ class FullDisk : public Line {
 TEST_F(FullDisk, ASaveThatFillsTheDiskFailsWholeWithStatus1) {
   auto p = door();
   setmoves(*p);
+  lengthendatafiles(datadir.string());
   const std::string before[3] = {readbytes(data("players.gs")), readbytes(data("objects.gs")),
                                  readbytes(data("squel.gs"))};
   EXPECT_EQ(playerat(before[0], kslot).moves, 500) << "the moves were committed";

@@ -142,7 +142,7 @@ class Soak : public testing::Test {
     Loaded loaded = Store(disk, datadir.string()).load(t);
     EXPECT_TRUE(loaded.objects && loaded.players);
     EXPECT_TRUE(loaded.unlocked.ok());
-    EXPECT_TRUE(loaded.squelsuncreated.ok());
+    EXPECT_TRUE(loaded.creatingsquels.ok());
     EXPECT_EQ(readbytes((datadir / "players.gs").string()).size(), 4141u);
     EXPECT_EQ(readbytes((datadir / "objects.gs").string()).size(), 7562u);
     EXPECT_EQ(readbytes((datadir / "squel.gs").string()).size(), 60u);

@@ -88,10 +88,19 @@ class Faults : public testing::Test {
   const Tables now = sampletables(2);
 };
 
+// Whether a data file was renamed into place before the step that failed.
+bool renamedbeforefailing(const FaultyFileSystem& files) {
+  for (const std::string& line : files.log()) {
+    if (line.ends_with(" FAILED")) return false;
+    if (kindof(line) == "replace" && fileof(line) != kjournalfile) return true;
+  }
+  return false;
+}
+
 // A commit of all three files fails at each of its steps in turn: it says
 // which file failed, the next reader finds the whole old game or the whole
-// new one (a commit past its journal is finished by that reader), and the
-// next commit leaves nothing behind.
+// new one (a commit that renamed a file into place is finished by that
+// reader), and the next commit leaves nothing behind.
 TEST_F(Faults, EveryCommitStepThatFailsLeavesOneWholeGameAndNoTemporaryAfterTheNext) {
   auto kinds = failineachstep(dir.path().string(), [&](FaultyFileSystem& files) {
     Store store(files);
@@ -100,20 +109,12 @@ TEST_F(Faults, EveryCommitStepThatFailsLeavesOneWholeGameAndNoTemporaryAfterTheN
     if (step.empty()) return;
     SCOPED_TRACE(step);
     EXPECT_EQ(files.locksheld(), 0);
-    if (kindof(step) == "syncdirectory") {
-      // The files are whole and in place before the directory is flushed.
-      EXPECT_TRUE(error.ok());
-      EXPECT_EQ(stray(), "");
-      for (const std::string& name : kdatafiles) EXPECT_EQ(contents(name), imageof(name, now)) << name;
-      return;
-    }
     ASSERT_FALSE(error.ok());
-    EXPECT_EQ(error.what(), fileof(step));
+    EXPECT_EQ(error.what(), kindof(step) == "syncdirectory" ? "." : fileof(step));
     EXPECT_EQ(error.reason(), "No space left on device");
-    // Only once the journal is in place does the commit stand.
-    const bool pastjournal = kindof(step) == "replace" && fileof(step) != kjournalfile;
-    EXPECT_EQ(afterwards(), pastjournal ? "now" : "old");
-    for (const std::string& name : kdatafiles) EXPECT_EQ(contents(name), imageof(name, pastjournal ? now : old)) << name;
+    const bool stands = renamedbeforefailing(files);
+    EXPECT_EQ(afterwards(), stands ? "now" : "old");
+    for (const std::string& name : kdatafiles) EXPECT_EQ(contents(name), imageof(name, stands ? now : old)) << name;
     Store next(disk);
     ASSERT_TRUE(commitrecords(next, sampletables(3)).ok());
     EXPECT_EQ(stray(), "");
@@ -195,27 +196,33 @@ TEST_F(MissingSquels, ACreationThatFailsKeepsTheDefaultsInMemoryAndSaysSo) {
     const std::string mark = visitmarkname(processid());
     EXPECT_EQ(strayfiles(datadir.string(), {"players.gs", "objects.gs", "squel.gs", klockfile, klogfile, mark.c_str()}),
               "");
+    const std::string kind = kindof(step);
+    // A directory that cannot be flushed fails the commit whose rename it
+    // was to make lasting: the renamed file is in place, but may not stay.
+    const std::string failed = kind == "syncdirectory" ? datadir.string() : (datadir / fileof(step)).string();
     if (!ended.playing) {
       // The day's grant is committed at start-up, after squel.gs: a grant
       // that cannot be committed ends the visit, with the game as it was.
       EXPECT_EQ(ended.exitstatus, 1);
-      EXPECT_EQ(readbytes((datadir / "players.gs").string()), playersimage(old));
+      if (kind != "syncdirectory") EXPECT_EQ(readbytes((datadir / "players.gs").string()), playersimage(old));
       EXPECT_EQ(readbytes((datadir / "squel.gs").string()), created);
-      EXPECT_EQ(errors.str(), "grimstay: could not save " + (datadir / fileof(step)).string() +
-                                  ": No space left on device\n");
+      EXPECT_EQ(errors.str(), "grimstay: could not save " + failed + ": No space left on device\n");
       return;
     }
-    const std::string kind = kindof(step);
-    if (step.empty() || kind == "syncdirectory") {
+    if (step.empty()) {
       EXPECT_EQ(readbytes((datadir / "squel.gs").string()), created);
       EXPECT_EQ(errors.str(), "");
+    } else if (kind == "syncdirectory") {
+      EXPECT_EQ(readbytes((datadir / "squel.gs").string()), created);
+      EXPECT_EQ(errors.str(), "grimstay: could not create " + failed +
+                                  ": No space left on device; the default squeals are kept in memory\n");
     } else if (kind == "lock") {
       EXPECT_EQ(readbytes((datadir / "squel.gs").string()), created);
       EXPECT_EQ(errors.str(), "grimstay: could not lock " + (datadir / klockfile).string() +
                                   ": No space left on device; the data files were read without the lock\n");
     } else {
       EXPECT_FALSE(std::filesystem::exists(datadir / "squel.gs"));
-      EXPECT_EQ(errors.str(), "grimstay: could not create " + (datadir / fileof(step)).string() +
+      EXPECT_EQ(errors.str(), "grimstay: could not create " + failed +
                                   ": No space left on device; the default squeals are kept in memory\n");
     }
   });
@@ -243,12 +250,16 @@ TEST_F(Faults, InitgsThatCannotWriteSaysSoAndLeavesEveryFileWhole) {
     SCOPED_TRACE(step);
     EXPECT_EQ(console.waitswithlock, 0);
     EXPECT_EQ(files.locksheld(), 0);
-    EXPECT_EQ(strayfiles(grimdir.string(), {"players.gs", "objects.gs", klockfile}), "");
+    // The next door to take the lock finishes a commit that renamed a file.
+    const bool stands = renamedbeforefailing(files);
+    Tables settled;
+    Store(disk, grimdir.string()).load(settled);
+    EXPECT_EQ(strayfiles(grimdir.string(), {"players.gs", "objects.gs", "squel.gs", klockfile}), "");
     const std::string nowplayers = readbytes((grimdir / "players.gs").string());
     const std::string nowobjects = readbytes((grimdir / "objects.gs").string());
     EXPECT_EQ(nowplayers.size(), 4141u);
     EXPECT_EQ(nowobjects.size(), 7562u);
-    if (step.empty() || kindof(step) == "syncdirectory") {
+    if (step.empty()) {
       EXPECT_NE(console.output().find("program initialized"), std::string::npos);
       EXPECT_NE(nowplayers, players);
       EXPECT_EQ(errors.str(), "");
@@ -259,10 +270,13 @@ TEST_F(Faults, InitgsThatCannotWriteSaysSoAndLeavesEveryFileWhole) {
     } else {
       EXPECT_TRUE(console.output().ends_with("Something is wrong\r\n")) << "and one key";
       const bool lock = kindof(step) == "lock";
-      EXPECT_EQ(errors.str(), std::string("initgs: cannot ") + (lock ? "lock " : "write ") + fileof(step) +
+      const std::string file = kindof(step) == "syncdirectory" ? "." : fileof(step);
+      EXPECT_EQ(errors.str(), std::string("initgs: cannot ") + (lock ? "lock " : "write ") + file +
                                   ": No space left on device\n");
-      EXPECT_EQ(nowplayers, players) << "players.gs is written last";
-      EXPECT_EQ(nowobjects == objects, lock || kindof(step) == "mark" || fileof(step) == "objects.gs");
+      // A players.gs that cannot be written leaves the new objects.gs alone.
+      const bool playersfailed = fileof(step) == "players.gs" && kindof(step) != "replace";
+      EXPECT_EQ(nowplayers == players, !stands);
+      EXPECT_EQ(nowobjects == objects, !stands && !playersfailed);
     }
   });
   EXPECT_EQ(kinds, (std::set<std::string>{"writefile", "lock", "mark", "create", "setmode", "append", "sync",

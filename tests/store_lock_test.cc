@@ -55,27 +55,29 @@ Log joined(std::initializer_list<Log> parts) {
   return all;
 }
 
-const Log kloads = {"read objects.gs", "read players.gs", "read squel.gs"};
+const Log kloads = {"read objects.gs", "read players.gs", "read squel.gs", "read grimstay.lock"};
 
 // Taking the exclusive lock: a look for the journal of a broken commit and
-// at the commit count.
-const Log kexclusive = {"lock exclusive grimstay.lock", "read grimstay.journal", "read grimstay.lock"};
+// for temporaries left behind.
+const Log kexclusive = {"lock exclusive grimstay.lock", "read grimstay.journal", "list ."};
+// The same for a view that has read the files: a look at the commit count.
+const Log kexclusiveseen = joined({kexclusive, {"read grimstay.lock"}});
 
 // A commit of the named files under the exclusive lock, ending with its
-// release: litter cleared, each file written beside itself, the commit
-// counted, the journal put in place when there are several, the renames,
-// the journal taken away, the lock let go and the directory flushed.
+// release: each file written beside itself and flushed, the commit counted,
+// the journal put in place and the directory flushed when there are
+// several, the renames, the directory flushed, and only then the journal
+// taken away.
 Log commitof(const std::vector<std::string>& files) {
-  Log log = {"list ."};
+  Log log;
   for (const std::string& file : files) log = joined({log, writes(file)});
   log = joined({log, {"mark grimstay.lock"}});
   const bool journal = files.size() > 1;
   if (journal) log = joined({log, writes("grimstay.journal"), {"replace grimstay.journal", "syncdirectory ."}});
   for (const std::string& file : files) log.push_back("replace " + file);
+  log.push_back("syncdirectory .");
   if (journal) log.push_back("remove grimstay.journal");
-  // The directory is flushed once the lock is given up: the renames are in
-  // place for every reader already.
-  return joined({log, {"unlock", "syncdirectory ."}});
+  return joined({log, {"unlock"}});
 }
 
 // A BBS directory with path.gs naming grimdir below it, and a game there.
@@ -103,17 +105,16 @@ class Locking : public testing::Test {
   Session session{console, clock, random, files, errors};
 };
 
-TEST_F(Locking, StartUpLoadsTheThreeFilesUnderOneSharedLockThenCommitsTheDaysGrant) {
+TEST_F(Locking, StartUpLoadsTheThreeFilesUnderTheExclusiveLockThenCommitsTheDaysGrant) {
   ASSERT_TRUE(start().playing);
-  EXPECT_EQ(logged(), joined({{"lock shared grimstay.lock", "read grimstay.lock"}, kloads, {"unlock"}, kexclusive,
-                              commitof({"players.gs"})}));
+  EXPECT_EQ(logged(), joined({kexclusive, kloads, {"unlock"}, kexclusiveseen, commitof({"players.gs"})}));
 }
 
-TEST_F(Locking, AMissingSquelFileIsCreatedUnderTheExclusiveLockAfterLoadingAgain) {
+TEST_F(Locking, AMissingSquelFileIsCreatedUnderTheLockItWasFoundMissingUnder) {
   std::filesystem::remove(data("squel.gs"));
   ASSERT_TRUE(start().playing);
-  EXPECT_EQ(logged(), joined({{"lock shared grimstay.lock", "read grimstay.lock"}, kloads, {"unlock"}, kexclusive,
-                              kloads, commitof({"squel.gs"}), kexclusive, commitof({"players.gs"})}));
+  EXPECT_EQ(logged(),
+            joined({kexclusive, kloads, commitof({"squel.gs"}), kexclusiveseen, commitof({"players.gs"})}));
 }
 
 // Another node saves while start-up has let go of the shared lock to take
@@ -152,7 +153,7 @@ TEST_F(Locking, ACommitOfAllThreeFilesWritesThemAndItsJournalBeforeRenamingAny) 
 
 TEST_F(Locking, InitgsWritesItsDataFilesUnderTheExclusiveLockAndWaitsForNoKeyWithIt) {
   // Once when all goes well, once when players.gs cannot be written.
-  for (int fail : {0, 13}) {
+  for (int fail : {0, 11}) {
     FaultyFileSystem init(disk);
     init.failat = fail;
     LockCheckingConsole keys(clock, [&] { return init.locksheld(); });
@@ -162,14 +163,19 @@ TEST_F(Locking, InitgsWritesItsDataFilesUnderTheExclusiveLockAndWaitsForNoKeyWit
     Log log = fromfirstlock(init.log());
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "lock exclusive grimstay.lock");
+    const Log begin = {"lock exclusive grimstay.lock", "remove grimstay.journal", "list .", "read grimstay.lock",
+                       "mark grimstay.lock"};
     if (fail == 0) {
-      EXPECT_EQ(log, joined({{"lock exclusive grimstay.lock", "list .", "read grimstay.lock", "mark grimstay.lock"},
-                             writes("objects.gs"), {"replace objects.gs",
-                             "syncdirectory ."}, writes("players.gs"), {"replace players.gs", "syncdirectory .",
-                             "unlock"}}));
+      EXPECT_EQ(log, joined({begin, writes("objects.gs"), writes("players.gs"),
+                             {"create grimstay.journal.", "append grimstay.journal.*", "sync grimstay.journal.*",
+                              "close grimstay.journal.*", "replace grimstay.journal", "syncdirectory .",
+                              "replace objects.gs", "replace players.gs", "syncdirectory .",
+                              "remove grimstay.journal", "unlock"}}));
     } else {
-      ASSERT_GE(log.size(), 3u);
-      EXPECT_EQ(Log(log.end() - 3, log.end()), (Log{"append players.gs.* FAILED", "remove players.gs.*", "unlock"}));
+      // The new objects.gs is put in place alone.
+      ASSERT_GE(log.size(), 5u);
+      EXPECT_EQ(Log(log.end() - 5, log.end()), (Log{"append players.gs.* FAILED", "remove players.gs.*",
+                                                    "replace objects.gs", "syncdirectory .", "unlock"}));
       EXPECT_EQ(initerrors.str(), "initgs: cannot write players.gs: No space left on device\n");
       EXPECT_NE(keys.output().find("Something is wrong"), std::string::npos);
     }

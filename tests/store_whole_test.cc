@@ -1,7 +1,10 @@
-// Store::transactwhole: a transaction that may write every data file whole,
-// changed or not, as the operator's tool does to mend a file of the wrong
-// size; otherwise it writes what changed, as transact does.
+// Store::rewrite (the farewell's save, the operator's repair and import)
+// writes every data file whose bytes differ from the tables' image, changed
+// or not: a file of the wrong size is written whole, and a file that holds
+// its image already is left as it is. A plain transaction writes what it
+// changed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -27,12 +30,19 @@ class Whole : public testing::Test {
   Tables game;
 };
 
-TEST_F(Whole, WritesEveryFileWholeWhenAskedAlthoughNothingChanged) {
+// The file's identity on the disk: a commit renames a new file over it.
+ino_t inodeof(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(Whole, WritesAFileOfTheWrongSizeWholeAlthoughNothingChanged) {
   // players.gs cut short in its last record, objects.gs with bytes past its end.
   writebytes(dir.file("players.gs"), playersimage(game).substr(0, 4100));
   writebytes(dir.file("objects.gs"), objectsimage(game) + "litter");
   Tables view;
-  ASSERT_TRUE(store.transactwhole(view, [](Tables&) { return true; }).ok());
+  const ino_t squels = inodeof(dir.file("squel.gs"));
+  ASSERT_TRUE(store.save(view).ok());
 
   // What the short file lacked reads as empty records, and is written so.
   Tables expected = game;
@@ -43,22 +53,35 @@ TEST_F(Whole, WritesEveryFileWholeWhenAskedAlthoughNothingChanged) {
   EXPECT_EQ(bytesof("players.gs"), playersimage(expected));
   EXPECT_EQ(bytesof("objects.gs"), objectsimage(game));
   EXPECT_EQ(bytesof("squel.gs"), squelsimage(game));
+  EXPECT_EQ(inodeof(dir.file("squel.gs")), squels) << "a file that holds its image is not written again";
   EXPECT_EQ(strayfiles(dir.path().string(), {"players.gs", "objects.gs", "squel.gs", klockfile}), "");
 }
 
-TEST_F(Whole, WritesOnlyWhatChangedWhenNotAsked) {
+TEST_F(Whole, ATransactionWritesWhatChangedAndLeavesTheRestAsItIsShortOrNot) {
   const std::string shortplayers = playersimage(game).substr(0, 4100);
   writebytes(dir.file("players.gs"), shortplayers);
+  const ino_t players = inodeof(dir.file("players.gs"));
   Tables view;
-  ASSERT_TRUE(store.transactwhole(view, [](Tables& t) {
-                ++t.object[7].location;
-                return false;
-              }).ok());
-  EXPECT_EQ(bytesof("players.gs"), shortplayers) << "an unchanged file stays as it was, short or not";
+  ASSERT_TRUE(store.transact(view, [](Tables& t) { ++t.object[7].location; }).ok());
+  EXPECT_EQ(inodeof(dir.file("players.gs")), players) << "an unchanged file stays as it was";
   Tables expected = game;
   ++expected.object[7].location;
   EXPECT_EQ(bytesof("objects.gs"), objectsimage(expected));
+  EXPECT_EQ(bytesof("players.gs"), shortplayers);
   EXPECT_EQ(bytesof("squel.gs"), squelsimage(game));
+}
+
+TEST_F(Whole, AChangeThatFailsCommitsNothingNotEvenAFileOfTheWrongSize) {
+  const std::string shortplayers = playersimage(game).substr(0, 4100);
+  writebytes(dir.file("players.gs"), shortplayers);
+  Tables view;
+  const Status refused = store.rewrite(view, [](Tables& t) {
+    ++t.object[7].location;
+    return Status::error("the change", "refused");
+  });
+  EXPECT_EQ(refused.message(), "the change: refused");
+  EXPECT_EQ(bytesof("players.gs"), shortplayers);
+  EXPECT_EQ(bytesof("objects.gs"), objectsimage(game));
 }
 
 TEST_F(Whole, AppliesTheChangeToTheFilesAsAnotherProcessLeftThem) {
@@ -70,10 +93,9 @@ TEST_F(Whole, AppliesTheChangeToTheFilesAsAnotherProcessLeftThem) {
   ASSERT_TRUE(commitrecords(other, later).ok());
 
   int killsseen = -1;
-  ASSERT_TRUE(store.transactwhole(view, [&](Tables& t) {
+  ASSERT_TRUE(store.rewrite(view, [&](Tables& t) {
                 killsseen = t.player[3].kills;
                 t.player[3].moves = 7;
-                return true;
               }).ok());
   EXPECT_EQ(killsseen, later.player[3].kills);
   later.player[3].moves = 7;
