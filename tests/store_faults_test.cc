@@ -204,7 +204,9 @@ TEST_F(MissingSquels, ACreationThatFailsKeepsTheDefaultsInMemoryAndSaysSo) {
       // The day's grant is committed at start-up, after squel.gs: a grant
       // that cannot be committed ends the visit, with the game as it was.
       EXPECT_EQ(ended.exitstatus, 1);
-      if (kind != "syncdirectory") EXPECT_EQ(readbytes((datadir / "players.gs").string()), playersimage(old));
+      if (kind != "syncdirectory") {
+        EXPECT_EQ(readbytes((datadir / "players.gs").string()), playersimage(old));
+      }
       EXPECT_EQ(readbytes((datadir / "squel.gs").string()), created);
       EXPECT_EQ(errors.str(), "grimstay: could not save " + failed + ": No space left on device\n");
       return;
