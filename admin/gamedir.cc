@@ -18,7 +18,7 @@ Result<std::string> finddatadirectory(FileSystem& files, const std::string& game
   const std::string named = gamedir.empty() ? files.currentdirectory().valueor(".") : gamedir;
   const std::string pathfile = joinpath(gamedir, kpathfile);
   auto line = readpathfile(files, pathfile);
-  if (!line.ok() && !files.filemode(pathfile).ok()) return notsetup(named, shown(named) + " holds no path.gs");
+  if (line.isnotfound()) return notsetup(named, shown(named) + " holds no path.gs");
   if (!line.ok()) {
     return Status::error(named, "path.gs in " + shown(named) + " cannot be read (" + line.status().reason() + ")");
   }
@@ -35,7 +35,8 @@ Result<std::string> finddatadirectory(FileSystem& files, const std::string& game
   }
   for (const char* file : {kplayersfile, kobjectsfile}) {
     const std::string path = joinpath(datadir, file);
-    if (!files.filemode(path).ok() || files.isdirectory(path)) {
+    auto there = files.filemode(path);
+    if (there.isnotfound() || (there.ok() && files.isdirectory(path))) {
       return notsetup(named, "the data directory " + shown(datadir) + " holds no " + file);
     }
   }

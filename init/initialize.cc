@@ -71,7 +71,7 @@ class Initializer {
     }
     // A squel.gs that is not there needs no deleting.
     files_.removefile(joined(path, ksquelfile)).ignore();
-    const bool newpathfile = !files_.filemode(kpathfile).ok();
+    const bool newpathfile = files_.filemode(kpathfile).isnotfound();
     if (!files_.writefile(kpathfile, path).ok()) {
       console_.print("There is a problem");
       return 0;
