@@ -167,9 +167,17 @@ InProcessFigures measureinprocess(const Game& game, const std::string& savedir, 
   }));
   timed(benchmark::RegisterBenchmark("save", [&](benchmark::State& state) {
     PosixFileSystem files;
+    Store store(files);
+    Tables now = tables;
     for (auto _ : state) {
-      Tables now = tables;
-      if (Status saved = Store(files).save(now); !saved.ok()) state.SkipWithError(saved.message().c_str());
+      // Each save has all three files to write: a save that finds a file as
+      // it should be leaves it alone.
+      const Status saved = store.rewrite(now, [](Tables& t) {
+        t.player[0].kills ^= 1;
+        t.object[1].location ^= 1;
+        t.nark[1].decision ^= 1;
+      });
+      if (!saved.ok()) state.SkipWithError(saved.message().c_str());
     }
   }));
   timed(benchmark::RegisterBenchmark("save baseline", [&](benchmark::State& state) {

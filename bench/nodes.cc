@@ -449,8 +449,9 @@ void manynodes(const Programs& programs, const std::string& door, const NodesGam
   f.readsperkey = static_cast<double>(reads) / static_cast<double>(f.keys);
 
   // Nothing but moves commits from the first door's start to the last
-  // farewell, whose saves commit once each.
-  f.movecommits = static_cast<long>(after - before) - o.nodes;
+  // farewell: the farewells' saves find every file as it should be and
+  // write nothing.
+  f.movecommits = static_cast<long>(after - before);
   f.inconsistent = checkfiles(g, f.movesspent);
   f.filereads = watch.reads();
   f.partialreads = watch.partial();
