@@ -7,10 +7,12 @@
 //
 //   1. Each new file is written to a temporary beside it (its name, a dot and
 //      a unique ending) and flushed.
-//   2. With more than one file: the journal, naming every rename, is written
-//      to a temporary, flushed and renamed into place as grimstay.journal,
-//      and the directory is flushed, so that the temporaries and the journal
-//      are all on the disk before anything is renamed.
+//   2. With more than one file: the directory is flushed, so that the
+//      temporaries' names are on the disk before any journal can name them;
+//      then the journal, naming every rename, is written to a temporary,
+//      flushed and renamed into place as grimstay.journal, and the directory
+//      is flushed again, so that the journal is on the disk before anything
+//      is renamed.
 //   3. Each temporary is renamed over its file.
 //   4. The directory is flushed: the renames are on the disk.
 //   5. Only then is the journal removed.
@@ -129,6 +131,12 @@ Status Commit::apply() {
   const bool journalled = renames_.size() > 1;
   const std::string journalpath = pathof(kjournalfile);
   if (journalled) {
+    // Without this a power cut could keep the journal and lose the names of
+    // temporaries it needs, which would then look renamed already.
+    if (Status synced = syncdirectory(); !synced.ok()) {
+      discard();
+      return synced;
+    }
     auto temporary = writetemporary(files_, NewFile{journalpath, journaltext(renames_)}, mode_);
     if (!temporary.ok()) {
       discard();

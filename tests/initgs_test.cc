@@ -108,7 +108,8 @@ TEST_F(Initgs, TakesItsStepsInOrderAndPrintsTheRoomsOnceObjectsGsIsWritten) {
   for (const std::string& line :
        {std::string("lock exclusive grimstay.lock"), std::string("remove grimstay.journal"), std::string("list ."),
         std::string("read grimstay.lock"), std::string("mark grimstay.lock"), std::string("create objects.gs."),
-        "print " + roomline(), std::string("create players.gs."), std::string("create grimstay.journal."),
+        "print " + roomline(), std::string("create players.gs."), std::string("syncdirectory ."),
+        std::string("create grimstay.journal."),
         std::string("replace grimstay.journal"), std::string("syncdirectory ."), std::string("replace objects.gs"),
         std::string("replace players.gs"), std::string("syncdirectory ."), std::string("remove grimstay.journal"),
         std::string("unlock"), std::string("print \r\nprogram initialized\r\nHit return>>>\r\n")}) {

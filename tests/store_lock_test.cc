@@ -65,15 +65,17 @@ const Log kexclusiveseen = joined({kexclusive, {"read grimstay.lock"}});
 
 // A commit of the named files under the exclusive lock, ending with its
 // release: each file written beside itself and flushed, the commit counted,
-// the journal put in place and the directory flushed when there are
-// several, the renames, the directory flushed, and only then the journal
-// taken away.
+// when there are several the directory flushed, the journal put in place and
+// the directory flushed again, the renames, the directory flushed, and only
+// then the journal taken away.
 Log commitof(const std::vector<std::string>& files) {
   Log log;
   for (const std::string& file : files) log = joined({log, writes(file)});
   log = joined({log, {"mark grimstay.lock"}});
   const bool journal = files.size() > 1;
-  if (journal) log = joined({log, writes("grimstay.journal"), {"replace grimstay.journal", "syncdirectory ."}});
+  if (journal) {
+    log = joined({log, {"syncdirectory ."}, writes("grimstay.journal"), {"replace grimstay.journal", "syncdirectory ."}});
+  }
   for (const std::string& file : files) log.push_back("replace " + file);
   log.push_back("syncdirectory .");
   if (journal) log.push_back("remove grimstay.journal");
@@ -167,7 +169,8 @@ TEST_F(Locking, InitgsWritesItsDataFilesUnderTheExclusiveLockAndWaitsForNoKeyWit
                        "mark grimstay.lock"};
     if (fail == 0) {
       EXPECT_EQ(log, joined({begin, writes("objects.gs"), writes("players.gs"),
-                             {"create grimstay.journal.", "append grimstay.journal.*", "sync grimstay.journal.*",
+                             {"syncdirectory .", "create grimstay.journal.", "append grimstay.journal.*",
+                              "sync grimstay.journal.*",
                               "close grimstay.journal.*", "replace grimstay.journal", "syncdirectory .",
                               "replace objects.gs", "replace players.gs", "syncdirectory .",
                               "remove grimstay.journal", "unlock"}}));
