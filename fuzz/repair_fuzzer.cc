@@ -68,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name = textof(was.playername).substr(0, knamecapacity);
     require(textof(is.playername) == cleanname(name), "a name keeps its letters, a control byte becoming ?");
   }
+  for (int number = 1; number < kobjectcount; ++number) {
+    require(textof(now.object[number].objname) == cleanname(textof(before.object[number].objname)),
+            "an object's name keeps its letters, a control byte becoming ?");
+  }
 
   require(game.run({"check"}) == kexitok && game.out == "no problem found\n", "check finds nothing after a repair");
   require(game.run({"repair"}) == kexitok && game.out == "no problem found: nothing to mend\n",
