@@ -40,9 +40,7 @@ void mendtext(Mender& mend, char (&field)[N], const std::string& place) {
   if constexpr (Capacity < N) {
     if (before.size() > Capacity) field[Capacity] = '\0';
   }
-  for (std::size_t i = 0; i < Capacity && field[i] != '\0'; ++i) {
-    if (iscontrol(field[i])) field[i] = '?';
-  }
+  cleanfield(field);
   const std::string after = textof(field);
   if (after != before) mend.add(place, std::string("\"") + shown(before) + "\" to \"" + shown(after) + "\"");
 }

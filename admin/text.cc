@@ -47,13 +47,6 @@ std::string tabulate(const std::vector<std::vector<std::string>>& rows, const st
   return out;
 }
 
-std::optional<unsigned char> firstcontrol(std::string_view text) {
-  for (char c : text) {
-    if (iscontrol(c)) return static_cast<unsigned char>(c);
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string> namefault(std::string_view name) {
   if (name.empty()) return "a name cannot be empty";
   if (name.size() > knamecapacity) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/names.h"
 #include "common/records.h"
 
 namespace grimstay {
@@ -15,16 +16,6 @@ inline constexpr std::size_t knamecapacity = sizeof(PLAYER::playername) - 1;
 // backslash doubled, every other byte as \xNN, so that no name read from the
 // data files sends a control sequence to the terminal.
 std::string shown(std::string_view text);
-
-// Whether a byte is a control byte (0 to 31, or 127), which a terminal acts
-// on instead of showing.
-inline bool iscontrol(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 32 || byte == 127;
-}
-
-// The first control byte of a text, if any.
-std::optional<unsigned char> firstcontrol(std::string_view text);
 
 // Why a text cannot be a player's name, or nothing when it can: it must not
 // be empty, be longer than 80 characters, or hold a control byte, since the

@@ -1,3 +1,4 @@
+#include "common/names.h"
 #include "door/screens.h"
 #include "visit/commit.h"
 #include "visit/prompts.h"
@@ -18,7 +19,7 @@ void invalidchoice(Session& s) {
 void playerlist(Session& s) {
   for (const PLAYER& p : s.tables.player) {
     if (p.location != 0) {
-      sayf(s, " %20s....%20s...%d\n", textof(p.playername).c_str(), s.roomname(p.location), p.location);
+      sayf(s, " %20s....%20s...%d\n", nameof(p.playername).c_str(), s.roomname(p.location), p.location);
     }
   }
   waitforkey(s);

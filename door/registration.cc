@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/names.h"
 #include "common/rules.h"
 #include "door/screens.h"
 #include "door/startup.h"
@@ -100,7 +101,7 @@ RegistrationEnd registration(Session& s) {
   say(s, "Getting your room key.......\n");
   say(s, "Ringing the bellboy.......\n");
   sayf(s, "Found an open slot, Your number is %d\n", signing.slot);
-  sayf(s, "Your target is %s\n", textof(s.tables.player[signing.target].playername).c_str());
+  sayf(s, "Your target is %s\n", nameof(s.tables.player[signing.target].playername).c_str());
   s.me = static_cast<std::int16_t>(signing.slot);
   updatevisitmark(s);
   s.log.write("register slot=" + std::to_string(signing.slot) + " target=" + std::to_string(signing.target));

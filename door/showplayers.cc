@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "common/filenames.h"
+#include "common/names.h"
 #include "door/screens.h"
 #include "visit/prompts.h"
 
@@ -15,7 +16,7 @@ void ranking(Session& s) {
     for (int slot = 0; slot < kslotcount; ++slot) {
       const PLAYER& p = s.tables.player[slot];
       if (p.kills == kills && p.location != 0) {
-        sayf(s, " %2d  %20s      %4d   %8s\n", slot, textof(p.playername).c_str(), p.kills,
+        sayf(s, " %2d  %20s      %4d   %8s\n", slot, nameof(p.playername).c_str(), p.kills,
              p.status != 0 ? "ALIVE" : "DEAD");
       }
     }

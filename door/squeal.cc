@@ -2,6 +2,7 @@
 #include <limits>
 #include <string>
 
+#include "common/names.h"
 #include "door/screens.h"
 #include "visit/commit.h"
 #include "visit/prompts.h"
@@ -29,7 +30,7 @@ void addclamped(std::int16_t& field, int amount) {
 // A squeal's player number comes from squel.gs: one outside the table names
 // nobody.
 std::string nameofslot(const Session& s, int slot) {
-  return isslot(slot) ? textof(s.tables.player[slot].playername) : std::string();
+  return isslot(slot) ? nameof(s.tables.player[slot].playername) : std::string();
 }
 
 void listrooms(Session& s) {
@@ -144,7 +145,7 @@ void writesqueal(Session& s) {
   if (answer != 'y' && answer != 'Y') return;
 
   const int p = askplayer(s);
-  const std::string name = textof(s.tables.player[p].playername);
+  const std::string name = nameof(s.tables.player[p].playername);
   sayf(s, "You are squealing on %s", name.c_str());
   const int r = askroom(s);
   sayf(s, "The location of %s is %s\n", name.c_str(), s.roomname(r));

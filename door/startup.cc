@@ -5,6 +5,7 @@
 #include "common/filenames.h"
 #include "common/pathfile.h"
 #include "common/map.h"
+#include "common/names.h"
 #include "common/rules.h"
 #include "common/visits.h"
 #include "door/farewell.h"
@@ -93,6 +94,10 @@ StartupEnd startup(Session& s, const Result<DropFile>& drop, DropFormat format) 
     return endwith(3, drop.status());
   }
   s.door = drop->info;
+  // The alias is compared, stored, shown and logged cleaned from here on;
+  // the log, once begun, says what the drop file held.
+  const std::string dropalias = textof(s.door.alias);
+  const bool aliascleaned = cleanfield(s.door.alias);
   s.started = s.clock.seconds();
   // Every visit draws from a generator of its own time, so that the first
   // kill's room, drawn before anything else seeds the generator, is random too.
@@ -109,6 +114,7 @@ StartupEnd startup(Session& s, const Result<DropFile>& drop, DropFormat format) 
   }
   enterdatadirectory(s, *datadir);
   s.log.write(std::string("start dropfile=") + formatname(format));
+  if (aliascleaned) s.log.write("alias cleaned from=" + quoted(dropalias) + " (control bytes replaced by ?)");
   s.today = s.clock.dayofmonth();
   buildmap(s.tables.rooms);
   // The three files are read together under the lock, so that they come

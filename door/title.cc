@@ -1,5 +1,6 @@
 #include <string>
 
+#include "common/names.h"
 #include "door/credits.h"
 #include "door/screens.h"
 #include "visit/prompts.h"
@@ -9,7 +10,7 @@ namespace grimstay {
 
 void title(Session& s) {
   const Colours& c = s.colour;
-  sayf(s, "%s%s\n\n\n\nWelcome, %s, to", c.cls.c_str(), c.bold.c_str(), textof(s.door.alias).c_str());
+  sayf(s, "%s%s\n\n\n\nWelcome, %s, to", c.cls.c_str(), c.bold.c_str(), nameof(s.door.alias).c_str());
   say(s, c.blinkred + " GRIMSTAY!!!" + "\n\n");
   say(s, c.normal + c.reverse);
   say(s, std::string(creditline1) + "\n" + std::string(creditline2) + "\n");
@@ -28,7 +29,7 @@ void topkillers(Session& s) {
   say(s, c.lightred);
   if (most == 0) return;
   for (const PLAYER& p : s.tables.player) {
-    if (p.kills == most) sayf(s, "%20s\n", textof(p.playername).c_str());
+    if (p.kills == most) sayf(s, "%20s\n", nameof(p.playername).c_str());
   }
   say(s, c.normal + "\n\n\n\nHit Enter>>>");
   waitforkey(s);

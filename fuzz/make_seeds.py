@@ -4,6 +4,7 @@
 The loaders and visit targets read their input through libFuzzer's
 FuzzedDataProvider, which takes strings from the front of the input and
 numbers from the back; Seed builds inputs in that layout."""
+import json
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -24,8 +25,11 @@ class Seed:
         self.byte(1 if value else 0)
 
     def int16(self, value):  # ConsumeIntegral<int16_t>: most significant byte first
-        raw = (value + 32768) & 0xFFFF
-        self.back += [raw >> 8, raw & 0xFF]
+        self.integral(value, -32768, 2)
+
+    def integral(self, value, low, size):  # ConsumeIntegralInRange(low, ..) over `size` bytes
+        raw = value - low
+        self.back += [(raw >> (8 * i)) & 0xFF for i in reversed(range(size))]
 
     def data(self):
         return self.front + bytes(reversed(self.back))
@@ -136,6 +140,114 @@ def visits():
     visit("cut_files", menu + b"7\rNT", kinds=(2, 2, 2), consistent=False)
 
 
+def repairseed(name, players, objects, squels):
+    """Each file: None (missing), bytes (arbitrary), an int (the base image cut
+    to that size) or a list of (offset, byte) changes to the base image."""
+    seed = Seed()
+    for spec, size in zip((players, objects, squels), (4141, 7562, 60)):
+        if spec is None:
+            seed.byte(0)
+        elif isinstance(spec, bytes):
+            seed.byte(1)
+            seed.string(spec)
+        elif isinstance(spec, int):
+            seed.byte(2)
+            seed.integral(spec, 0, 2 if size > 255 else 1)
+        else:
+            seed.byte(3)
+            seed.byte(len(spec))
+            for offset, value in spec:
+                seed.integral(offset, 0, 2 if size > 256 else 1)
+                seed.byte((value + 128) & 0xFF)  # ConsumeIntegral<char>
+    seed.integral(1_000_000, -(2**31), 4)  # the clock
+    write("repair", name, seed.data())
+
+
+def repairs():
+    slot = lambda n, field: n * 101 + field  # location 0, kills 4, weop 6, used 18, name 20
+    obj = lambda n, field: (n - 1) * 38 + field  # select 2, name 4
+    repairseed("whole_game", [], [], [])
+    repairseed("control_bytes_in_names", [(slot(2, 20), 0x1B), (slot(2, 21), 0x07)], [(obj(5, 4), 0x1B)], [])
+    repairseed("out_of_range_fields",
+               [(slot(3, 6), 9), (slot(4, 0), 0xFF), (slot(4, 1), 0x7F), (slot(1, 5), 0x80), (slot(6, 18), 0)],
+               [(obj(7, 2), 5), (obj(30, 0), 0x44)], [(2, 77)])
+    repairseed("cut_files", 4040, 100, 7)
+    repairseed("missing_squel_file", [], [], None)
+    repairseed("missing_players_file", None, [], [])
+    repairseed("arbitrary_bytes", b"P" * 300, b"\x1b" * 50, b"S" * 80)
+
+
+KINDS = [("pistol", 0, 1), ("flamethrower", 0, 2), ("gas sprayer", 0, 3), ("knife", 0, 4),
+         ("shield", 1, 4), ("gas mask", 1, 3), ("asbestos suit", 1, 2), ("flak jacket", 1, 1)]
+
+
+def freshexport():
+    """The export of a fresh game, as initgs makes one."""
+    players = []
+    for n in range(41):
+        p = dict(slot=n, location=0, target=0, kills=0, weop=0, defs=0, status=0, moves=0, day=0, stop=0, used=0,
+                 playername="", playername_rest="")
+        if n < 2:
+            p.update(location=(31, 48)[n], target=1 - n, status=1, moves=50, used=1,
+                     playername=("Big Bomber", "Red Ryder")[n])
+        players.append(p)
+    objects = []
+    for n in range(1, 200):
+        name, kind, ident = KINDS[n // 25]
+        objects.append(dict(number=n, location=n * 7 % 97, select=0, objname=name, objname_rest="", type=kind, ID=ident))
+    squeals = [dict(entry=n, decision=0, player=0, location=0) for n in range(1, 11)]
+    game = {"format": "grimstay-game", "version": 1, "players": players, "objects": objects, "squeals": squeals}
+    return json.dumps(game, separators=(",", ":")).encode()
+
+
+def importseed(name, edits=None, text=None):
+    """edits: (list, record, field, op, value kind, value) for the base game's
+    export; text: the file as it is."""
+    seed = Seed()
+    seed.bool(text is None)
+    if text is not None:
+        seed.string(text)
+    else:
+        seed.byte(len(edits))
+        for table, record, field, op, kind, value in edits:
+            seed.byte(table)
+            seed.byte(record)
+            seed.byte(field)
+            seed.byte(op)
+            if op == 0:
+                continue
+            seed.byte(kind)
+            if kind == 0:
+                seed.int16(value)
+            elif kind == 1:
+                seed.integral(value, -2, 1)
+            elif kind == 2:
+                seed.integral(value, -(2**63), 8)
+            elif kind == 3:
+                seed.string(value)
+            elif kind == 4:
+                seed.byte(len(value))
+                for digit in value:
+                    seed.byte("0123456789abcdef".index(digit))
+            elif kind == 5:
+                seed.bool(value)
+    write("import", name, seed.data())
+
+
+def imports():
+    players, objects, squeals = 0, 1, 2
+    importseed("export_unchanged", [])
+    importseed("moves_and_decision_changed", [(players, 2, 7, 2, 0, 33), (squeals, 3, 1, 2, 1, 1)])
+    importseed("out_of_16_bits", [(players, 3, 3, 2, 2, 40000)])
+    importseed("name_given_twice", [(players, 4, 11, 1, 4, "41")])
+    importseed("field_taken_away", [(objects, 10, 2, 0, 0, 0)])
+    importseed("control_byte_in_a_name", [(players, 2, 11, 2, 3, b"\x1b[2JEvil\x07")])
+    importseed("fresh_game_export", text=freshexport())
+    importseed("cut_short", text=freshexport()[:5000])
+    importseed("empty_object", text=b"{}")
+    importseed("field_twice", text=b'{"format":"grimstay-game","format":"grimstay-game"}')
+
+
 if __name__ == "__main__":
     dropfiles()
     dropfileformats()
@@ -143,3 +255,5 @@ if __name__ == "__main__":
     numbers()
     loaders()
     visits()
+    repairs()
+    imports()

@@ -9,10 +9,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${FUZZ_BUILD:-build-fuzz}
-targets=(dropfile dropfile_formats loaders telnet toint16 visit)
 
 CXX=${FUZZ_CXX:-clang++} cmake -S . -B "$build" -DGRIMSTAY_FUZZ=ON -DGRIMSTAY_TESTS=OFF -DGRIMSTAY_WERROR=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The targets of this build: gsadmin's are there only where gsadmin is built.
+mapfile -t targets <"$build/fuzz/targets"
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]/%/_fuzzer}"
 
 mkdir -p "$build/crashes" "$build/logs"

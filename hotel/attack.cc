@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/names.h"
 #include "common/rules.h"
 #include "hotel/objects.h"
 #include "visit/commit.h"
@@ -96,7 +97,7 @@ AttackEnd attack(Session& s) {
   std::string name;
   commit(s, [&](Tables& t) {
     struck = strike(t, s.random, s.me, v, weapon);
-    if (isslot(v)) name = textof(t.player[v].playername);
+    if (isslot(v)) name = nameof(t.player[v].playername);
   });
   if (struck == Strike::notyours) {
     say(s, c.bold + "\n They are not your target so you can't kill them!!\n" + c.normal);
@@ -147,7 +148,7 @@ void newtarget(Session& s) {
   });
   if (!isslot(r)) return;
   s.log.write("newtarget slot=" + std::to_string(s.me) + " target=" + std::to_string(r));
-  sayf(s, "\n Your new target is %s\n", textof(s.tables.player[r].playername).c_str());
+  sayf(s, "\n Your new target is %s\n", nameof(s.tables.player[r].playername).c_str());
   waitforkey(s);
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/names.h"
 #include "hotel/attack.h"
 #include "hotel/objects.h"
 #include "visit/commit.h"
@@ -86,14 +87,13 @@ void drawroom(Session& s) {
   say(s, c.bold + "Things in this room:\n" + c.normal);
   for (int i = 0; i < kobjectcount; ++i) {
     const OBJECT& o = s.tables.object[i];
-    if (liesin(o, s.here())) sayf(s, "%s #%d \n", textof(o.objname).c_str(), i);
+    if (liesin(o, s.here())) sayf(s, "%s #%d \n", nameof(o.objname).c_str(), i);
   }
   const std::string alias = textof(s.door.alias);
   for (int i = 0; i < ktakeableslots; ++i) {
     const PLAYER& p = s.tables.player[i];
-    const std::string name = textof(p.playername);
-    if (p.location == s.here() && p.status != 0 && name != alias) {
-      say(s, c.blinkred + name + " is here!!!! \n" + c.normal);
+    if (p.location == s.here() && p.status != 0 && textof(p.playername) != alias) {
+      say(s, c.blinkred + nameof(p.playername) + " is here!!!! \n" + c.normal);
     }
   }
   say(s, "\n\n" + c.lightred + "Options\n\n" + c.lightblue + "[N]orth [S]outh [E]ast [W]est [I]nfo\n");

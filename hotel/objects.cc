@@ -1,5 +1,6 @@
 #include "hotel/objects.h"
 
+#include "common/names.h"
 #include "visit/commit.h"
 #include "visit/prompts.h"
 
@@ -77,7 +78,7 @@ void leaveobjects(Session& s) {
   for (int i = 0; i < kobjectcount; ++i) {
     const OBJECT& o = s.tables.object[i];
     if (!carriedby(o, s.me)) continue;
-    sayf(s, "\nwould you like to leave %s #%d \n", textof(o.objname).c_str(), i);
+    sayf(s, "\nwould you like to leave %s #%d \n", nameof(o.objname).c_str(), i);
     const char key = waitforkey(s);
     if (key != 'Y' && key != 'y') continue;
     commit(s, [&](Tables& t) { leave(t, s.me, i); });
@@ -89,11 +90,11 @@ void showinfo(Session& s) {
   say(s, "\n\n\n" + c.bold + "You have-->\n" + c.normal);
   for (int i = 0; i < kobjectcount; ++i) {
     const OBJECT& o = s.tables.object[i];
-    if (carriedby(o, s.me)) sayf(s, "%s #%d \n", textof(o.objname).c_str(), i);
+    if (carriedby(o, s.me)) sayf(s, "%s #%d \n", nameof(o.objname).c_str(), i);
   }
   // A target outside the table (a damaged players.gs) has no name to show.
   const int t = s.self().target;
-  const std::string name = isslot(t) ? textof(s.tables.player[t].playername) : std::string();
+  const std::string name = isslot(t) ? nameof(s.tables.player[t].playername) : std::string();
   say(s, c.blinkred + "An Urge to Kill " + name + "\n" + c.normal);
   say(s, "\nHit Enter to Continue");
   waitforkey(s);

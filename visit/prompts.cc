@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/names.h"
+
 namespace grimstay {
 
 void say(Session& s, std::string_view text) { s.console.print(text); }
@@ -51,7 +53,7 @@ void listplayers(Session& s) {
   say(s, "\n\n");
   for (int slot = 0; slot < kslotcount; ++slot) {
     const PLAYER& p = s.tables.player[slot];
-    if (p.location != 0) sayf(s, " %d  %s \n", slot, textof(p.playername).c_str());
+    if (p.location != 0) sayf(s, " %d  %s \n", slot, nameof(p.playername).c_str());
   }
 }
 
