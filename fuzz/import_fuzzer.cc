@@ -135,8 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(now == before, "a refused import changes nothing");
     return 0;
   }
-  const auto imported = inprogress.datafiles();
-  require(imported == fresh.datafiles(), "an import gives the same files whatever game was there");
+  // The lock's commit count tells how many files had to be written, which
+  // depends on the game that was there; the data files do not.
+  auto imported = inprogress.datafiles();
+  auto freshimported = fresh.datafiles();
+  imported.erase("grimstay.lock");
+  freshimported.erase("grimstay.lock");
+  require(imported == freshimported, "an import gives the same files whatever game was there");
   require(inprogress.run({"check"}) == kexitok, "check finds no problem in an imported game");
 
   require(inprogress.run({"export"}) == kexitok, "an imported game can be exported");
@@ -146,6 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   putgame(again, basegame());
   again.files.put(kimportfile, inprogress.out);
   require(again.run(command) == kexitok, "an export is imported");
-  require(again.datafiles() == imported, "the export of an imported game imports to the same files");
+  auto reimported = again.datafiles();
+  reimported.erase("grimstay.lock");
+  require(reimported == imported, "the export of an imported game imports to the same files");
   return 0;
 }

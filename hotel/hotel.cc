@@ -92,7 +92,7 @@ void drawroom(Session& s) {
   const std::string alias = textof(s.door.alias);
   for (int i = 0; i < ktakeableslots; ++i) {
     const PLAYER& p = s.tables.player[i];
-    if (p.location == s.here() && p.status != 0 && textof(p.playername) != alias) {
+    if (p.location == s.here() && p.status != 0 && nameof(p.playername) != alias) {
       say(s, c.blinkred + nameof(p.playername) + " is here!!!! \n" + c.normal);
     }
   }

@@ -137,6 +137,17 @@ TEST(DropFileAlias, CleanedFindsThePlayerStoredUnderTheCleanedName) {
   EXPECT_EQ(visit.session.me, 1);
 }
 
+// A player stored with control bytes, before names were cleaned, still
+// plays his own slot: the stored name is compared as cleaned too.
+TEST(DropFileAlias, FindsThePlayerStoredWithTheControlBytesOfHisAlias) {
+  Tables t = freshgame();
+  std::strcpy(t.player[1].playername, kevil.c_str());
+  MemoryVisit visit(kevil, t);
+  visit.console.type("\r").type("8");
+  ASSERT_EQ(visit.run(), 0);
+  EXPECT_EQ(visit.session.me, 1);
+}
+
 // A game whose files already hold names with control bytes: every name the
 // caller can be shown, and two objects'.
 struct DirtyGame : HotelGame {

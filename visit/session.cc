@@ -1,11 +1,16 @@
 #include "visit/session.h"
 
+#include "common/names.h"
+
 namespace grimstay {
 
 int slotofalias(const Tables& t, const std::string& alias) {
   int found = -1;
+  // The alias is cleaned at start-up; a name stored with a control byte
+  // before names were cleaned is compared as cleaned too, so that its player
+  // still finds his slot.
   for (int slot = 0; slot < kslotcount; ++slot) {
-    if (textof(t.player[slot].playername) == alias) found = slot;
+    if (nameof(t.player[slot].playername) == alias) found = slot;
   }
   return found;
 }
