@@ -49,7 +49,7 @@ void dailygrant(PLAYER& p, int today) {
   }
 }
 
-// Tells the operator, on standard error and in the log, of a data file that
+// Tells the operator, in the log and on standard error, of a data file that
 // is missing or not whole.
 void reportdatafile(Session& s, const char* name, std::uint64_t fullsize, bool opened, const Status& why) {
   const std::string path = s.store.pathof(name);
@@ -63,8 +63,10 @@ void reportdatafile(Session& s, const char* name, std::uint64_t fullsize, bool o
               " bytes; the records it lacks read as empty";
   }
   if (problem.empty()) return;
-  s.errors << "grimstay: " << problem << "\n";
+  // The log first: where the operator's messages go into the log, the
+  // message then finds its line there and is not written twice.
   s.log.write("problem " + quoted(problem));
+  s.errors << "grimstay: " << problem << "\n";
 }
 
 // Marks this visit in the data directory for the operator's list of the

@@ -1,9 +1,12 @@
 #include "game/door.h"
 
+#include "common/log.h"
 #include "dropfile/dropfile.h"
+#include "game/check.h"
 #include "game/options.h"
 #include "game/visit.h"
 #include "platform/clock.h"
+#include "platform/lines.h"
 #include "platform/posix_console.h"
 #include "platform/random.h"
 #include "platform/signals.h"
@@ -14,13 +17,28 @@ namespace grimstay {
 
 int rundoor(int argc, const char* const* argv, FileSystem& files) {
   DescriptorOut out(1);
-  DescriptorOut errors(2);
-  const CommandLine command = parsecommandline(argc, argv, out, errors);
+  DescriptorOut standarderror(2);
+  SystemClock clock;
+  OperatorOut errors(standarderror, files, clock, "grimstay", joinpath(files.currentdirectory().valueor(""), kerrfile));
+  // Until the caller's line is known it is standard output.
+  errors.setcallersline(sameline(2, 1));
+  StringOut mistake;
+  const CommandLine command = parsecommandline(argc, argv, out, mistake);
+  if (!sameline(2, 1)) {
+    standarderror << mistake.str();
+  } else if (!mistake.str().empty()) {
+    // Only the line that names the mistake: the usage after it is for a
+    // terminal of the operator's, which --help serves.
+    errors << mistake.str().substr(0, mistake.str().find('\n') + 1);
+  }
   if (command.exitstatus) return *command.exitstatus;
+  if (command.check) return checkvisit(command, files, out);
   catchhangupsignals();
   // The drop file is read before the console exists: a DOOR32.SYS may name
   // the socket that is the caller's line.
   const Result<DropFile> drop = readdropfile(files, command.path, command.format);
+  const int node = command.node != 0 ? command.node : drop.ok() ? drop->node : 0;
+  errors.setnode(node);
   int infd = 0;
   int outfd = 1;
   InputProtocol protocol = InputProtocol::plain;
@@ -48,12 +66,13 @@ int rundoor(int argc, const char* const* argv, FileSystem& files) {
     infd = outfd = drop->line.handle;
     protocol = InputProtocol::telnet;
   }
+  errors.setcallersline(sameline(2, infd) || sameline(2, outfd));
   PosixConsole console(infd, outfd, protocol);
-  SystemClock clock;
   Random random;
   Session session(console, clock, random, files, errors);
+  errors.uselog(session.log);
   session.sysoplevel = command.sysoplevel;
-  session.node = command.node != 0 ? command.node : drop.ok() ? drop->node : 0;
+  session.node = node;
   return runvisit(session, drop, command.format);
 }
 

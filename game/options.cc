@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kusage =
     "Usage: grimstay [OPTION]... DROPFILE\n"
+    "       grimstay --check [OPTION]... DROPFILE\n"
     "       grimstay --help | --version\n"
     "Runs one caller's visit of the GRIMSTAY door. DROPFILE is the door\n"
     "information file the BBS wrote for the caller.\n"
@@ -24,7 +25,11 @@ constexpr std::string_view kusage =
     "                     caller on that connection (a BBS that listens for its door)\n"
     "  --sysop-level=N    the security level that opens the operator keys (254)\n"
     "  --node=N           the BBS's node, for the log and the list of visits,\n"
-    "                     where the drop file names none\n";
+    "                     where the drop file names none\n"
+    "  --check            play nothing and change nothing: print what a visit\n"
+    "                     would find (the drop file, the line, path.gs, the data\n"
+    "                     directory and files, the lock, the log) on standard\n"
+    "                     output; exit status 0 when a visit would start, 1 when not\n";
 
 CommandLine mistake(TextOut& errors, std::string_view what, std::string_view text) {
   errors << "grimstay: " << what << " '" << text << "'\n" << kusage;
@@ -70,7 +75,9 @@ CommandLine parsecommandline(int argc, const char* const* argv, TextOut& out, Te
       out << "grimstay " GRIMSTAY_VERSION "\n";
       return {0};
     }
-    if (auto name = valueof(argument, "--dropfile")) {
+    if (argument == "--check") {
+      command.check = true;
+    } else if (auto name = valueof(argument, "--dropfile")) {
       std::optional<DropFormat> found;
       for (DropFormat known : {DropFormat::chain, DropFormat::doorsys, DropFormat::door32, DropFormat::dorinfo}) {
         if (formatname(known) == *name) found = known;

@@ -19,9 +19,10 @@ struct CommandLine {
   int node = 0;                            // --node: the BBS's node, for the log and the list of visits
   std::int16_t sysoplevel = SYSOPLEVEL;    // --sysop-level: the level that opens the operator keys
   int connectport = 0;                     // --connect: the loopback port the caller's line waits on
+  bool check = false;                      // --check: report what a visit would find, and play nothing
 };
 
-// Reads `grimstay [OPTION]... PATH`, `grimstay --help` and `grimstay
+// Reads `grimstay [OPTION]... PATH`, `grimstay --check [OPTION]... PATH`, `grimstay --help` and `grimstay
 // --version`. Options come before the path; "--" ends them; the arguments
 // after the path are ignored. Help and version go to out; an unknown option,
 // an unknown format or a number out of its range gives one line and the

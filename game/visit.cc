@@ -59,7 +59,7 @@ int runvisit(Session& s, const Result<DropFile>& drop, DropFormat format) {
   }
   // A hang-up during start-up ends the visit before anything was played.
   if (s.console.hungup()) {
-    s.log.write(std::string("end by=") + (s.console.signalled() ? "signal" : "hangup") + " status=0");
+    s.log.write(std::string("end by=") + (s.console.terminated() ? "signal" : "hangup") + " status=0");
     return 0;
   }
   Screen screen = Screen::title;
@@ -76,7 +76,7 @@ int runvisit(Session& s, const Result<DropFile>& drop, DropFormat format) {
     if (last == Screen::registration) by = "full";
     status = farewell(s, true);
   } catch (const LineDropped&) {
-    by = s.console.signalled() ? "signal" : "hangup";
+    by = s.console.terminated() ? "signal" : "hangup";
     status = farewell(s, true);
   } catch (const IdleTimeout&) {
     by = "idle";

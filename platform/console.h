@@ -53,8 +53,9 @@ class Console {
   virtual void flush() = 0;
   // True once the caller's line is known to be gone.
   virtual bool hungup() const { return linedropped_; }
-  // True when the line went because the BBS signalled a hang-up.
-  virtual bool signalled() const { return false; }
+  // True when the visit ends because the door was told to end (SIGTERM)
+  // rather than because the caller hung up or his input ended.
+  virtual bool terminated() const { return false; }
 
  protected:
   // Appends bytes to the output.

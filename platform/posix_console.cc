@@ -29,7 +29,7 @@ PosixConsole::~PosixConsole() {
 
 bool PosixConsole::hungup() const { return Console::hungup() || hangupsignalled(); }
 
-bool PosixConsole::signalled() const { return hangupsignalled(); }
+bool PosixConsole::terminated() const { return terminatesignalledfirst(); }
 
 void PosixConsole::restoreterminal() {
   if (raw_) {

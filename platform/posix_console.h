@@ -27,7 +27,7 @@ class PosixConsole : public Console {
   void flush() override;
   // Also true once the BBS has signalled a hang-up.
   bool hungup() const override;
-  bool signalled() const override;
+  bool terminated() const override;
   // Puts the terminal back as it was (safe to call more than once).
   void restoreterminal();
 

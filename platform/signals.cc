@@ -11,13 +11,17 @@ namespace grimstay {
 namespace {
 
 volatile std::sig_atomic_t signalled = 0;
+// The first of SIGHUP and SIGTERM that arrived: a BBS that drops the caller
+// sends SIGHUP and may follow it with SIGTERM, and the first tells why.
+volatile std::sig_atomic_t firstsignal = 0;
 int wakepipe[2] = {-1, -1};
 
 volatile std::sig_atomic_t terminalheld = 0;
 int terminalfd = -1;
 termios terminalsettings{};
 
-extern "C" void onhangup(int) {
+extern "C" void onhangup(int number) {
+  if (!signalled) firstsignal = number;
   signalled = 1;
   if (wakepipe[1] >= 0) {
     char byte = 1;
@@ -56,6 +60,8 @@ void catchhangupsignals() {
 }
 
 bool hangupsignalled() { return signalled != 0; }
+
+bool terminatesignalledfirst() { return firstsignal == SIGTERM; }
 
 int hangupsignalfd() { return wakepipe[0]; }
 

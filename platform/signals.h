@@ -13,6 +13,10 @@ void catchhangupsignals();
 // True once SIGHUP or SIGTERM has arrived.
 bool hangupsignalled();
 
+// True when the first of them was SIGTERM (the door was told to end), false
+// when it was SIGHUP (the caller hung up) or none has arrived.
+bool terminatesignalledfirst();
+
 // A descriptor that becomes readable when a hang-up signal arrives, for poll().
 int hangupsignalfd();
 

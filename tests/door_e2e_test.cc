@@ -184,7 +184,9 @@ TEST_F(Door, LfDropFileWithCapitalsIdentifiesItsCallerExactly) {
   }
 }
 
-// The operator sets his moves, then the line goes: the visit is saved.
+// The operator sets his moves, then the line goes: the visit is saved, and
+// the log tells a caller who hung up (end of input, SIGHUP first) from a
+// door the BBS told to end (SIGTERM).
 class HangUp : public Door, public testing::WithParamInterface<const char*> {};
 
 TEST_P(HangUp, AtTheMainMenuKeepsTheVisit) {
@@ -199,6 +201,8 @@ TEST_P(HangUp, AtTheMainMenuKeepsTheVisit) {
   ASSERT_TRUE(p->waitfor("Your Choice>>>"));
   if (how == "end of input") {
     p->closeinput();
+  } else if (how == "SIGTERM") {
+    p->signal(SIGTERM);
   } else {
     p->signal(SIGHUP);
     usleep(50000);
@@ -218,9 +222,13 @@ TEST_P(HangUp, AtTheMainMenuKeepsTheVisit) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "grimdir")) {
     EXPECT_EQ(entry.path().filename().string().find(".gs."), std::string::npos) << entry.path();
   }
+  const std::string log = readbytes(data("grimstay.log"));
+  const std::string end = how == "SIGTERM" ? " end by=signal status=0\n" : " end by=hangup status=0\n";
+  EXPECT_NE(log.find(end), std::string::npos) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, HangUp, testing::Values("end of input", "SIGHUP then SIGTERM"), NamedByDescription());
+INSTANTIATE_TEST_SUITE_P(Ways, HangUp, testing::Values("end of input", "SIGHUP then SIGTERM", "SIGTERM"),
+                         NamedByDescription());
 
 TEST_F(Door, OnATerminalNoKeyIsEchoedTwiceAndLinesEndInCrLf) {
   auto p = door(chaindropfile("Big Bomber", 254, 0), Process::Line::terminal);

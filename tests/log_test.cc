@@ -1,10 +1,15 @@
 // The operator's log in the data directory: its lines, what a visit writes
-// there, its move to grimstay.log.1, and a log that cannot be written.
+// there, its move to grimstay.log.1 (by one node or several at once, and one
+// that fails), a log that cannot be written, and where the operator's
+// messages go when standard error is the caller's line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -12,6 +17,8 @@
 #include "common/store.h"
 #include "platform/random.h"
 #include "tests/support/game.h"
+#include "tests/support/process.h"
+#include "tests/support/tempdir.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/scripted_console.h"
 
@@ -80,6 +87,164 @@ TEST_F(LogFixture, ALogThatCannotBeWrittenIsSaidOnceAndNothingElseHappens) {
   log.write("end by=menu status=0");
   EXPECT_EQ(errors.str(),
             "grimstay: cannot write the log /data/grimstay.log: Is a directory; the game goes on without it\n");
+}
+
+// A file system whose rename of the log aside fails, as on a directory the
+// door may append to but not rename in.
+class UnmovableLog : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  Status replacefile(const std::string& from, const std::string& to) override {
+    if (!to.ends_with(koldlogfile)) return inner_.replacefile(from, to);
+    ++tries;
+    return Status::error(to, "Permission denied");
+  }
+  int tries = 0;
+};
+
+TEST_F(LogFixture, ARotationThatFailsIsSaidOnceAndTheLogGoesOnInTheOldFile) {
+  UnmovableLog unmovable(disk);
+  GameLog stuck{store, unmovable, clock, errors, "grimstay"};
+  stuck.begin(0, "");
+  const std::string old = std::string(klogsize, 'x');
+  disk.put("/data/grimstay.log", old);
+  for (const char* event : {"start dropfile=chain", "take object=1", "end by=menu status=0"}) stuck.write(event);
+  EXPECT_FALSE(disk.get("/data/grimstay.log.1"));
+  const std::string now = disk.get("/data/grimstay.log").value_or("");
+  ASSERT_TRUE(now.starts_with(old));
+  const auto lines = linesof(now.substr(old.size()));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(lines[2].ends_with(" grimstay end by=menu status=0")) << lines[2];
+  EXPECT_EQ(errors.str(),
+            "grimstay: cannot move the log to grimstay.log.1: /data/grimstay.log.1: Permission denied; the log goes "
+            "on in /data/grimstay.log\n");
+  EXPECT_EQ(unmovable.tries, 1) << "not tried again at every line";
+  EXPECT_EQ(disk.locksheld(), 0);
+}
+
+// Several nodes' doors log at once, each process with its own descriptors,
+// while the log stands at the size where each of them moves it aside: once
+// they all start together.
+void racetherotation(int nodes, int lines) {
+  TempDir dir;
+  const std::string filler = "filler line of an earlier visit\n";
+  std::string old;
+  while (old.size() < klogsize) old += filler;
+  writebytes(dir.file(klogfile), old);
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<std::unique_ptr<Process>> doors;
+  for (int node = 1; node <= nodes; ++node) {
+    doors.push_back(std::make_unique<Process>(
+        [&, node] {
+          close(start[1]);
+          char byte;
+          // All start together, when the test closes the pipe.
+          if (read(start[0], &byte, 1) != 0) return 2;
+          PosixFileSystem files;
+          SystemClock clock;
+          StringOut errors;
+          Store store(files, dir.path().string());
+          GameLog log(store, files, clock, errors, "grimstay");
+          log.begin(node, "");
+          for (int line = 0; line < lines; ++line) log.write("line " + std::to_string(line));
+          return errors.str().empty() ? 0 : 1;
+        },
+        Process::Options{.errors = Process::Errors::inherited}));
+  }
+  close(start[0]);
+  close(start[1]);
+  for (auto& door : doors) EXPECT_EQ(door->wait(), 0);
+
+  const std::string current = readbytes(dir.file(klogfile));
+  const std::string moved = readbytes(dir.file(koldlogfile));
+  EXPECT_TRUE(moved.starts_with(old)) << "the earlier lines are kept whole";
+  EXPECT_EQ(current.find(filler), std::string::npos);
+  std::map<std::string, int> seen;
+  for (const std::string* text : {&current, &moved}) {
+    for (const std::string& line : linesof(*text)) {
+      if (const std::size_t at = line.find(" node="); at != std::string::npos) ++seen[line.substr(at)];
+    }
+  }
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(nodes * lines));
+  for (const auto& [line, times] : seen) EXPECT_EQ(times, 1) << line;
+}
+
+TEST(LogNodes, RotatingAtOnceKeepEveryLineOnceInOneOfTheTwoFiles) {
+  // The moment is short: a few rounds make a door that moves the log twice
+  // show up.
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    racetherotation(6, 100);
+    if (HasFailure()) break;
+  }
+}
+
+// What the door writes for the operator where standard error is the
+// caller's own line: never onto that line.
+struct OnTheCallersLine : LogFixture {
+  OnTheCallersLine() {
+    EXPECT_TRUE(disk.makedirectory("/bbs").ok());
+    out.setcallersline(true);
+    out.setnode(5);
+    out.uselog(gamelog);
+  }
+  std::string errfile() const { return disk.get("/bbs/grimstay.err").value_or(""); }
+  std::string logfile() const { return disk.get("/data/grimstay.log").value_or(""); }
+  std::string prefix() const { return "2023-11-14T22:13:20+00:00 " + std::to_string(processid()) + " node=5 grimstay "; }
+
+  StringOut standarderror;
+  OperatorOut out{standarderror, disk, clock, "grimstay", "/bbs/grimstay.err"};
+  GameLog gamelog{store, disk, clock, out, "grimstay"};
+};
+
+TEST_F(OnTheCallersLine, AMessageGoesToTheErrFileUntilTheLogHasBegunAndThenToTheLog) {
+  out << "grimstay: no path.gs in " << "/bbs" << "\n";
+  out << "grimstay: path.gs names /x\n\tnext\n";
+  EXPECT_EQ(errfile(), prefix() + "problem \"no path.gs in /bbs\"\n" + prefix() + "problem \"path.gs names /x\"\n");
+  gamelog.begin(5, "Alice");
+  out << "grimstay: could not lock /data/grimstay.lock: Permission denied\n";
+  EXPECT_EQ(logfile(), prefix() + "alias=\"Alice\" problem \"could not lock /data/grimstay.lock: Permission denied\"\n");
+  EXPECT_EQ(linesof(errfile()).size(), 2u);
+  EXPECT_EQ(standarderror.str(), "\tnext\n") << "a line without the program's name is no operator message";
+}
+
+TEST_F(OnTheCallersLine, AProblemTheLogAlreadyHoldsIsNotWrittenTwice) {
+  gamelog.begin(5, "");
+  gamelog.write("problem \"/data/objects.gs holds 38 of its 7562 bytes\"");
+  out << "grimstay: /data/objects.gs holds 38 of its 7562 bytes\n";
+  gamelog.write("end by=menu status=0");
+  out << "grimstay: /data/objects.gs holds 38 of its 7562 bytes\n";
+  EXPECT_EQ(linesof(logfile()), (std::vector<std::string>{
+                                    prefix() + "problem \"/data/objects.gs holds 38 of its 7562 bytes\"",
+                                    prefix() + "end by=menu status=0",
+                                    prefix() + "problem \"/data/objects.gs holds 38 of its 7562 bytes\"",
+                                }));
+  EXPECT_EQ(errfile(), "");
+}
+
+TEST_F(OnTheCallersLine, ALogThatCannotBeWrittenSendsItsMessagesToTheErrFile) {
+  gamelog.begin(5, "");
+  ASSERT_TRUE(disk.makedirectory("/data/grimstay.log").ok());
+  gamelog.write("start dropfile=chain");
+  out << "grimstay: could not create /data/squel.gs\n";
+  EXPECT_EQ(linesof(errfile()),
+            (std::vector<std::string>{
+                prefix() + "problem \"cannot write the log /data/grimstay.log: Is a directory; the game goes on without it\"",
+                prefix() + "problem \"could not create /data/squel.gs\"",
+            }));
+  EXPECT_EQ(standarderror.str(), "");
+}
+
+TEST_F(LogFixture, OnAChannelOfItsOwnAMessageGoesToStandardErrorAsItIs) {
+  OperatorOut out{errors, disk, clock, "grimstay", "/data/grimstay.err"};
+  GameLog gamelog{store, disk, clock, out, "grimstay"};
+  out.uselog(gamelog);
+  gamelog.begin(0, "");
+  out << "grimstay: could not lock " << "/data/grimstay.lock" << "\n";
+  EXPECT_EQ(errors.str(), "grimstay: could not lock /data/grimstay.lock\n");
+  EXPECT_FALSE(disk.get("/data/grimstay.log"));
+  EXPECT_FALSE(disk.get("/data/grimstay.err"));
 }
 
 // A whole visit on a game in memory: a new caller registers, takes the

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <vector>
 
 #include "game/options.h"
@@ -90,6 +93,38 @@ TEST(CommandLineEnd, HelpPrintsTheUsageWithEveryFormatAndEndsWith0) {
     }
     EXPECT_EQ(parsed.errors, "");
   }
+}
+
+TEST(CommandLineCheck, AsksForTheReportWithTheOtherOptionsAndThePath) {
+  const Parsed checked = parse({"--check", "--dropfile=doorsys", "--node=3", "DOOR.SYS"});
+  EXPECT_FALSE(checked.command.exitstatus);
+  EXPECT_TRUE(checked.command.check);
+  EXPECT_EQ(checked.command.format, DropFormat::doorsys);
+  EXPECT_EQ(checked.command.node, 3);
+  EXPECT_STREQ(checked.command.path, "DOOR.SYS");
+  EXPECT_FALSE(parse({"DOOR.SYS"}).command.check);
+  EXPECT_FALSE(parse({"--", "--check"}).command.check) << "after -- it is the path";
+}
+
+// Every option the usage lists is described in the manual page, as a
+// paragraph of its own.
+TEST(CommandLineEnd, TheManualPageDescribesEveryOptionOfTheUsage) {
+  std::ifstream page(std::string(GRIMSTAY_SOURCE_DIR) + "/man/grimstay.6");
+  ASSERT_TRUE(page);
+  const std::string manual((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  const std::string usage = parse({"--help"}).out;
+  const std::regex option("--([a-z][a-z-]*)");
+  int found = 0;
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option); it != std::sregex_iterator(); ++it) {
+    std::string name = (*it)[1];
+    std::string escaped;
+    for (char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    const bool described = manual.find("\n.B \\-\\-" + escaped) != std::string::npos ||
+                           manual.find("\n.BI \\-\\-" + escaped + "=") != std::string::npos;
+    EXPECT_TRUE(described) << "--" << name;
+    ++found;
+  }
+  EXPECT_GE(found, 7) << usage;
 }
 
 TEST(CommandLineEnd, VersionPrintsNameAndVersionAndEndsWith0) {

@@ -107,6 +107,8 @@ void Process::start(const std::vector<std::string>* argv, const std::string& dir
     fds_[kerrors] = err[0];
     handed.push_back({2, err[1]});
     programs.push_back(err[1]);
+  } else if (options.errors == Errors::withoutput) {
+    handed.push_back({2, handed[1].second});
   } else if (options.errors == Errors::discarded) {
     const int null = opennull(O_WRONLY);
     handed.push_back({2, null});

@@ -23,7 +23,9 @@ class Process {
     socket,    // a connected socket handed down as descriptor `socketfd`;
                // standard input is /dev/null, standard output is collected apart
   };
-  enum class Errors { collected, discarded, inherited };
+  // Standard error collected apart, thrown away, the test's own, or where
+  // standard output goes (one terminal for all three, as some BBSes give it).
+  enum class Errors { collected, discarded, inherited, withoutput };
 
   struct Options {
     Line line = Line::pipes;
