@@ -47,18 +47,17 @@ Outcome setmoves(Tables& t, std::string_view which, std::int16_t moves, int toda
   if (!found.ok()) return refused(found.status().reason());
   const int slot = *found;
   PLAYER& p = t.player[slot];
+  const std::int16_t had = p.moves, lastday = p.day;
   Outcome outcome;
-  outcome.said = who(t, slot) + " has " + str(moves) + " moves now (had " + str(p.moves) + ")";
-  if (p.day != today) {
-    // The door's daily grant, given now: his next visit today keeps the moves.
-    outcome.events.push_back("grant slot=" + str(slot) + " day=" + str(today) + " from_day=" + str(p.day));
+  outcome.said = who(t, slot) + " has " + str(moves) + " moves now (had " + str(had) + ")";
+  // The door's daily grant, given now: his next visit today keeps the moves.
+  if (grantday(p, today)) {
+    outcome.events.push_back("grant slot=" + str(slot) + " day=" + str(today) + " from_day=" + str(lastday));
     outcome.said += "; today's grant was given first, so his next visit keeps them";
-    p.day = static_cast<std::int16_t>(today);
-    p.stop = 0;
-  } else if (p.moves == moves) {
+  } else if (had == moves) {
     return Outcome{"", who(t, slot) + " has " + str(moves) + " moves already; nothing changed", {}};
   }
-  outcome.events.push_back("moves slot=" + str(slot) + " from=" + str(p.moves) + " to=" + str(moves));
+  outcome.events.push_back("moves slot=" + str(slot) + " from=" + str(had) + " to=" + str(moves));
   p.moves = moves;
   return outcome;
 }

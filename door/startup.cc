@@ -39,15 +39,6 @@ void enterdatadirectory(Session& s, const std::string& named) {
 
 StartupEnd endwith(int status, Status cause) { return StartupEnd{false, status, std::move(cause)}; }
 
-// The day's grant: 50 fresh moves and no true squeals yet, once a day.
-void dailygrant(PLAYER& p, int today) {
-  if (p.day != today) {
-    p.moves = kdailymoves;
-    p.stop = 0;
-    p.day = static_cast<std::int16_t>(today);
-  }
-}
-
 // Tells the operator, on standard error and in the log, of a data file that
 // is missing or not whole.
 void reportdatafile(Session& s, const char* name, std::uint64_t fullsize, bool opened) {
@@ -140,7 +131,7 @@ StartupEnd startup(Session& s, const Result<DropFile>& drop, DropFormat format) 
   s.colour = colourslots(s.door.ansi != 0);
   markvisit(s);
   try {
-    commit(s, [&](Tables& t) { dailygrant(t.player[s.me], s.today); });
+    commit(s, [&](Tables& t) { grantday(t.player[s.me], s.today); });
   } catch (const StoreFailed& failed) {
     return endwith(farewell(s, failed.status, failed.doing), failed.status);
   }
