@@ -205,16 +205,16 @@ int runimport(AdminServices& s, Game& game, const std::string& file) {
   if (text->size() > kimportmax) {
     return refuse(s, "import: " + shown(file) + " is larger than any export of a game; nothing was changed");
   }
-  nlohmann::ordered_json json;
-  if (auto bad = parsegame(*text, json)) {
-    return refuse(s, "import: " + shown(file) + ": " + bad->line() + "; nothing was changed");
+  const auto json = parsegame(*text);
+  if (!json.ok()) {
+    return refuse(s, "import: " + shown(file) + ": " + json.status().message() + "; nothing was changed");
   }
-  std::optional<Problem> bad;
+  Status bad;
   const Status committed = game.store().transactwhole(game.tables(), [&](Tables& now) {
-    bad = importgame(json, now);
-    return !bad;
+    bad = importgame(*json, now);
+    return bad.ok();
   });
-  if (bad) return refuse(s, "import: " + shown(file) + ": " + bad->line() + "; nothing was changed");
+  if (!bad.ok()) return refuse(s, "import: " + shown(file) + ": " + bad.message() + "; nothing was changed");
   if (!committed.ok()) {
     game.failed("could not write the imported game: " + shown(committed.message()));
     return kexitfailed;
