@@ -115,16 +115,16 @@ std::optional<std::int16_t> int16of(std::string_view text) {
 }
 
 // One change of a player, made as a transaction on the files as they are.
-int change(AdminServices& s, Game& game, const std::function<Outcome(Tables&)>& make) {
-  Outcome outcome;
+int change(AdminServices& s, Game& game, const std::function<Result<Outcome>(Tables&)>& make) {
+  Result<Outcome> outcome = Outcome{};
   const Status committed = game.store().transact(game.tables(), [&](Tables& now) { outcome = make(now); });
-  if (!outcome.refusal.empty()) return refuse(s, outcome.refusal + "; nothing was changed");
+  if (!outcome.ok()) return refuse(s, outcome.status().reason() + "; nothing was changed");
   if (!committed.ok()) {
     game.failed("could not write the change: " + shown(committed.message()));
     return kexitfailed;
   }
-  s.out << outcome.said << "\n";
-  for (const std::string& event : outcome.events) game.log(event);
+  s.out << outcome->said << "\n";
+  for (const std::string& event : outcome->events) game.log(event);
   return kexitok;
 }
 
