@@ -120,6 +120,7 @@ TEST(Moves, OnTheDayOfHisLastGrantSetsTheMovesAlone) {
   Tables t = smallgame();
   Tables expected = t;
   const Result<Outcome> outcome = setmoves(t, "Alice", -3, 15);
+  ASSERT_TRUE(outcome.ok()) << outcome.status().reason();
   EXPECT_EQ(outcome->said, "slot 2 (Alice) has -3 moves now (had 20)");
   EXPECT_EQ(outcome->events, std::vector<std::string>{"moves slot=2 from=20 to=-3"});
   expected.player[2].moves = -3;
@@ -131,6 +132,7 @@ TEST(Moves, OnAnotherDayGivesTodaysGrantFirst) {
   t.player[2].stop = 2;
   Tables expected = t;
   const Result<Outcome> outcome = setmoves(t, "2", 99, 16);
+  ASSERT_TRUE(outcome.ok()) << outcome.status().reason();
   EXPECT_EQ(outcome->said, "slot 2 (Alice) has 99 moves now (had 20); today's grant was given first, so his next "
                           "visit keeps them");
   EXPECT_EQ(outcome->events, (std::vector<std::string>{"grant slot=2 day=16 from_day=15", "moves slot=2 from=20 to=99"}));
@@ -144,6 +146,7 @@ TEST(Moves, TheSameOnTheSameDayChangesNothing) {
   Tables t = smallgame();
   const std::string before = images(t);
   const Result<Outcome> outcome = setmoves(t, "Alice", 20, 15);
+  ASSERT_TRUE(outcome.ok()) << outcome.status().reason();
   EXPECT_EQ(outcome->said, "slot 2 (Alice) has 20 moves already; nothing changed");
   EXPECT_TRUE(outcome->events.empty());
   EXPECT_TRUE(samebytes(images(t), before));
@@ -153,12 +156,14 @@ TEST(Revive, BringsTheDeadBackWhereHeStandsAndLeavesTheLivingAlone) {
   Tables t = smallgame();
   Tables expected = t;
   Result<Outcome> outcome = reviveplayer(t, "Red Ryder");
+  ASSERT_TRUE(outcome.ok()) << outcome.status().reason();
   EXPECT_EQ(outcome->said, "slot 1 (Red Ryder) is alive again");
   EXPECT_EQ(outcome->events, std::vector<std::string>{"revive slot=1 from_status=0"});
   expected.player[1].status = 1;
   EXPECT_TRUE(samebytes(images(t), images(expected)));
 
   outcome = reviveplayer(t, "Red Ryder");
+  ASSERT_TRUE(outcome.ok()) << outcome.status().reason();
   EXPECT_EQ(outcome->said, "slot 1 (Red Ryder) is alive already; nothing changed");
   EXPECT_TRUE(outcome->events.empty());
   EXPECT_TRUE(samebytes(images(t), images(expected)));
@@ -229,6 +234,7 @@ TEST(Delete, AHunterWhomTheRuleHasNobodyToGiveKeepsTheFreedSlot) {
   Random random;
   FakeClock clock;
   const Result<Outcome> outcome = deleteplayer(t, "1", random, clock, {});
+  ASSERT_TRUE(outcome.ok()) << outcome.status().reason();
   EXPECT_EQ(t.player[0].target, 1);
   EXPECT_TRUE(outcome->said.ends_with("; slot 0 keeps target 1: nobody else can be drawn for him yet")) << outcome->said;
   EXPECT_TRUE(checkrecords(t).empty());
