@@ -75,13 +75,21 @@ class Game {
     return true;
   }
 
-  FileSizes sizes() {
-    const auto sizeoffile = [&](const char* name) -> std::optional<std::uint64_t> {
-      auto size = s_.files.filesize(store_.pathof(name));
-      if (!size.ok()) return std::nullopt;
-      return *size;
-    };
-    return {sizeoffile(kplayersfile), sizeoffile(kobjectsfile), sizeoffile(ksquelfile)};
+  // The data files' sizes; a file that is not there has none. Any other
+  // failure is an error: a file that cannot be looked at is not missing.
+  Result<FileSizes> sizes() {
+    FileSizes sizes;
+    const std::pair<const char*, std::optional<std::uint64_t>*> files[] = {
+        {kplayersfile, &sizes.players}, {kobjectsfile, &sizes.objects}, {ksquelfile, &sizes.squels}};
+    for (const auto& [name, size] : files) {
+      auto measured = s_.files.filesize(store_.pathof(name));
+      if (measured.ok()) {
+        *size = *measured;
+      } else if (!measured.isnotfound()) {
+        return measured.status();
+      }
+    }
+    return sizes;
   }
 
   void log(const std::string& event) { log_.write(event); }
@@ -130,7 +138,12 @@ int change(AdminServices& s, Game& game, const std::function<Result<Outcome>(Tab
 
 int runcheck(AdminServices& s, Game& game) {
   if (!game.read()) return kexitfailed;
-  const std::vector<Problem> problems = checkgame(game.tables(), game.sizes());
+  const Result<FileSizes> sizes = game.sizes();
+  if (!sizes.ok()) {
+    game.failed("cannot read the game: " + shown(sizes.status().message()));
+    return kexitfailed;
+  }
+  const std::vector<Problem> problems = checkgame(game.tables(), *sizes);
   for (const Problem& problem : problems) s.out << problem.line() << "\n";
   if (problems.empty()) s.out << "no problem found\n";
   return problems.empty() ? kexitok : kexitproblems;
@@ -147,11 +160,14 @@ Status backup(FileSystem& files, const std::string& path, std::uint64_t size) {
 
 int runrepair(AdminServices& s, Game& game) {
   std::vector<Problem> found, mends, left;
-  Status backedup;
+  Status measured, backedup;
   std::vector<std::string> backups;
   bool whole = false;
   const Status committed = game.store().transactwhole(game.tables(), [&](Tables& now) {
-    const FileSizes sizes = game.sizes();
+    const Result<FileSizes> sized = game.sizes();
+    measured = sized.status();
+    if (!measured.ok()) return false;
+    const FileSizes& sizes = *sized;
     found = checkgame(now, sizes);
     if (found.empty()) return false;
     const std::pair<const char*, std::optional<std::uint64_t>> files[] = {
@@ -169,6 +185,10 @@ int runrepair(AdminServices& s, Game& game) {
     left = checkrecords(now);
     return whole;
   });
+  if (!measured.ok()) {
+    game.failed("cannot read the game: " + shown(measured.message()) + "; nothing was changed");
+    return kexitfailed;
+  }
   if (!backedup.ok()) {
     game.failed("could not back up the data files: " + shown(backedup.message()) + "; nothing was changed");
     return kexitfailed;
