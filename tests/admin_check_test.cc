@@ -12,20 +12,14 @@
 namespace grimstay {
 namespace {
 
-std::vector<std::string> lines(const std::vector<Problem>& problems) {
-  std::vector<std::string> out;
-  for (const Problem& p : problems) out.push_back(p.line());
-  return out;
-}
-
 const FileSizes kwhole{4141, 7562, 60};
 
 TEST(Check, FindsNothingWrongInAWholeGame) {
-  EXPECT_EQ(lines(checkgame(smallgame(), kwhole)), std::vector<std::string>{});
+  EXPECT_EQ(linesof(checkgame(smallgame(), kwhole)), std::vector<std::string>{});
 }
 
 TEST(Check, AMissingSquealFileIsNoProblem) {
-  EXPECT_EQ(lines(checkgame(smallgame(), FileSizes{4141, 7562, std::nullopt})), std::vector<std::string>{});
+  EXPECT_EQ(linesof(checkgame(smallgame(), FileSizes{4141, 7562, std::nullopt})), std::vector<std::string>{});
 }
 
 // The game's draw gives a new target among the slots in play below the
@@ -35,14 +29,14 @@ TEST(Check, AHunterWhomTheDrawHasNobodyToGiveKeepsAnyTarget) {
   Tables t = smallgame();
   for (int slot = 1; slot < 4; ++slot) t.player[slot] = PLAYER{};
   t.object[30].select = 0;
-  EXPECT_EQ(lines(checkrecords(t)), std::vector<std::string>{}) << "slot 0 alone, hunting free slot 1";
+  EXPECT_EQ(linesof(checkrecords(t)), std::vector<std::string>{}) << "slot 0 alone, hunting free slot 1";
   t.player[0].target = 0;
-  EXPECT_EQ(lines(checkrecords(t)), std::vector<std::string>{}) << "slot 0 alone, hunting himself";
+  EXPECT_EQ(linesof(checkrecords(t)), std::vector<std::string>{}) << "slot 0 alone, hunting himself";
   // Slot 3 in play above the free slots 1 and 2 cannot be drawn for slot 0 either.
   addplayer(t, 3, "Bob", 10, 0, 0);
-  EXPECT_EQ(lines(checkrecords(t)), std::vector<std::string>{});
+  EXPECT_EQ(linesof(checkrecords(t)), std::vector<std::string>{});
   t.player[0].target = 55;
-  EXPECT_EQ(lines(checkrecords(t)), std::vector<std::string>{"players[0].target: 55 is not a slot (0 to 40)"});
+  EXPECT_EQ(linesof(checkrecords(t)), std::vector<std::string>{"players[0].target: 55 is not a slot (0 to 40)"});
 }
 
 struct Sizes {
@@ -58,7 +52,7 @@ void PrintTo(const Sizes& c, std::ostream* out) {
 
 class FileSize : public testing::TestWithParam<Sizes> {};
 
-TEST_P(FileSize, IsCheckedAgainstTheRecordsItHolds) { EXPECT_EQ(lines(checkfiles(GetParam().sizes)), GetParam().found); }
+TEST_P(FileSize, IsCheckedAgainstTheRecordsItHolds) { EXPECT_EQ(linesof(checkfiles(GetParam().sizes)), GetParam().found); }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FileSize,

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -15,15 +14,10 @@
 #include "admin/players.h"
 #include "admin/repair.h"
 #include "tests/admin_fixture.h"
+#include "tests/support/names.h"
 
 namespace grimstay {
 namespace {
-
-std::vector<std::string> lines(const std::vector<Problem>& problems) {
-  std::vector<std::string> out;
-  for (const Problem& p : problems) out.push_back(p.line());
-  return out;
-}
 
 // The players in play by name, with their kills.
 std::map<std::string, int> killsbyname(const Tables& t) {
@@ -51,7 +45,7 @@ class Damaged : public testing::TestWithParam<Damage> {};
 TEST_P(Damaged, IsNamedByItsPlace) {
   Tables t = smallgame();
   GetParam().damage(t);
-  EXPECT_EQ(lines(checkrecords(t)), GetParam().found);
+  EXPECT_EQ(linesof(checkrecords(t)), GetParam().found);
 }
 
 TEST_P(Damaged, IsMendedIntoAGameThatCheckFindsWholeWithEveryPlayerAndKill) {
@@ -60,8 +54,8 @@ TEST_P(Damaged, IsMendedIntoAGameThatCheckFindsWholeWithEveryPlayerAndKill) {
   const std::map<std::string, int> before = killsbyname(t);
   Random random;
   FakeClock clock;
-  EXPECT_EQ(lines(repairrecords(t, random, clock)), GetParam().mends);
-  EXPECT_EQ(lines(checkrecords(t)), std::vector<std::string>{});
+  EXPECT_EQ(linesof(repairrecords(t, random, clock)), GetParam().mends);
+  EXPECT_EQ(linesof(checkrecords(t)), std::vector<std::string>{});
   // Every player in play is still in play, under his name (a control byte
   // in it become '?', cut to 80 characters), with his kills (none below 0).
   const std::map<std::string, int> after = killsbyname(t);
@@ -258,11 +252,7 @@ const Damage kdamages[] = {
       "squeals[1]: decision 1, player 50, location 5 to an empty entry"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Records, Damaged, testing::ValuesIn(kdamages), [](const auto& info) {
-  std::string name;
-  for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Records, Damaged, testing::ValuesIn(kdamages), NamedByWhat());
 
 }  // namespace
 }  // namespace grimstay

@@ -13,18 +13,12 @@
 namespace grimstay {
 namespace {
 
-std::vector<std::string> lines(const std::vector<Problem>& problems) {
-  std::vector<std::string> out;
-  for (const Problem& p : problems) out.push_back(p.line());
-  return out;
-}
-
 TEST(Repair, MendsNothingInAWholeGame) {
   Tables t = smallgame();
   const Tables before = t;
   Random random;
   FakeClock clock;
-  EXPECT_EQ(lines(repairrecords(t, random, clock)), std::vector<std::string>{});
+  EXPECT_EQ(linesof(repairrecords(t, random, clock)), std::vector<std::string>{});
   EXPECT_EQ(playersimage(t), playersimage(before));
   EXPECT_EQ(objectsimage(t), objectsimage(before));
   EXPECT_EQ(squelsimage(t), squelsimage(before));
@@ -56,9 +50,9 @@ TEST(Repair, GivesAHunterWithNobodyToDrawTheSlotTheNextPlayerRegistersIn) {
   t.player[0].target = 300;
   Random random;
   FakeClock clock;
-  EXPECT_EQ(lines(repairrecords(t, random, clock)),
+  EXPECT_EQ(linesof(repairrecords(t, random, clock)),
             std::vector<std::string>{"players[0].target: 300 to 1 (no slot; nobody else can be drawn yet)"});
-  EXPECT_EQ(lines(checkrecords(t)), std::vector<std::string>{});
+  EXPECT_EQ(linesof(checkrecords(t)), std::vector<std::string>{});
 }
 
 }  // namespace
