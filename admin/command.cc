@@ -69,7 +69,8 @@ class Game {
   const std::string& datadir() const { return store_.directory(); }
 
   // Reads the files as they are now; says why not and returns false when
-  // they cannot be read.
+  // they cannot be read. A bool is enough: the reason has gone to the
+  // operator here, and the command has only its exit status left to choose.
   bool read() {
     if (Status read = store_.refresh(tables_); !read.ok()) return failed("cannot read the game: " + shown(read.message()));
     return true;
@@ -372,6 +373,7 @@ int rungsadmin(int argc, const char* const* argv, AdminServices& s) {
   // Set last, so that the commands do not take it over.
   app.footer(kfooter);
 
+  // CLI11 reports a wrong command line only by throwing.
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

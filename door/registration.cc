@@ -37,7 +37,7 @@ struct Signing {
 Signing signregister(Session& s, Tables& t) {
   const std::string alias = textof(s.door.alias);
   // The same caller on another node may have signed in the meantime.
-  if (const int slot = slotofalias(t, alias); slot >= 0) return {Signing::already, slot};
+  if (const auto slot = slotofalias(t, alias)) return {Signing::already, *slot};
   const std::optional<int> free = lowestfreeslot(t);
   if (!free) return {Signing::full};
   const int n = *free;
@@ -69,7 +69,7 @@ Signing signregister(Session& s, Tables& t) {
 
 RegistrationEnd registration(Session& s) {
   say(s, s.colour.cls);
-  if (slotofalias(s.tables, textof(s.door.alias)) >= 0) {
+  if (slotofalias(s.tables, textof(s.door.alias))) {
     alreadyregistered(s);
     return RegistrationEnd::menu;
   }

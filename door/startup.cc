@@ -123,7 +123,7 @@ StartupEnd startup(Session& s, const Result<DropFile>& drop, DropFormat format) 
     return endwith(farewell(s, false), Status::error(s.store.pathof(kplayersfile), "cannot be opened"));
   }
   // The last slot that holds the caller's name is his; with none he works on slot 40.
-  if (const int slot = slotofalias(s.tables, textof(s.door.alias)); slot >= 0) s.me = static_cast<std::int16_t>(slot);
+  if (const auto slot = slotofalias(s.tables, textof(s.door.alias))) s.me = static_cast<std::int16_t>(*slot);
   if (!loaded.squelsuncreated.ok()) {
     s.errors << "grimstay: could not create " << loaded.squelsuncreated.message()
              << "; the default squeals are kept in memory\n";

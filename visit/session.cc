@@ -2,8 +2,8 @@
 
 namespace grimstay {
 
-int slotofalias(const Tables& t, const std::string& alias) {
-  int found = -1;
+std::optional<int> slotofalias(const Tables& t, const std::string& alias) {
+  std::optional<int> found;
   for (int slot = 0; slot < kslotcount; ++slot) {
     if (textof(t.player[slot].playername) == alias) found = slot;
   }
