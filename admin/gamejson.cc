@@ -1,10 +1,11 @@
 #include "admin/gamejson.h"
 
 #include <cstring>
-#include <initializer_list>
+#include <optional>
 #include <set>
 #include <vector>
 
+#include "admin/check.h"
 #include "admin/text.h"
 #include "common/fields.h"
 
@@ -27,11 +28,11 @@ std::string hexof(std::string_view bytes) {
   return out;
 }
 
-int hexdigit(char c) {
+std::optional<int> hexdigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  return std::nullopt;
 }
 
 template <typename Record>
@@ -150,11 +151,11 @@ class Record {
     if (digits.size() % 2 != 0) return fail(placeof(field), "an odd number of hexadecimal digits");
     std::string bytes;
     for (std::size_t i = 0; i < digits.size(); i += 2) {
-      const int high = hexdigit(digits[i]), low = hexdigit(digits[i + 1]);
-      if (high < 0 || low < 0) {
+      const std::optional<int> high = hexdigit(digits[i]), low = hexdigit(digits[i + 1]);
+      if (!high || !low) {
         return fail(placeof(field), "\"" + shown(digits.substr(i, 2)) + "\" is not a hexadecimal byte");
       }
-      bytes += static_cast<char>(high * 16 + low);
+      bytes += static_cast<char>(*high * 16 + *low);
     }
     return bytes;
   }

@@ -3,7 +3,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "admin/check.h"
 #include "common/tables.h"
 #include "platform/status.h"
 
