@@ -166,7 +166,7 @@ void mendsqueal(Mender& mend, SQUEL& q, int entry) {
   std::string was;
   bool whole = true;
   for (const Field<SQUEL>& f : ksquelfields) {
-    whole = whole && f.inrange(f.of(q));
+    whole = whole && (f.mend != Mend::empty || f.inrange(f.of(q)));
     was += (was.empty() ? "" : ", ") + std::string(f.name) + " " + str(f.of(q));
   }
   if (whole) return;
