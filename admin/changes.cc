@@ -12,7 +12,7 @@ namespace {
 
 std::string str(int value) { return std::to_string(value); }
 
-Outcome refused(std::string why) { return Outcome{std::move(why), "", {}}; }
+Status refused(std::string_view which, std::string why) { return Status::error(std::string(which), std::move(why)); }
 
 std::string nameof(const Tables& t, int slot) { return textof(t.player[slot].playername); }
 
@@ -21,70 +21,68 @@ std::string who(const Tables& t, int slot) { return "slot " + str(slot) + " (" +
 
 }  // namespace
 
-Outcome renameplayer(Tables& t, std::string_view which, std::string_view newname) {
+Result<Outcome> renameplayer(Tables& t, std::string_view which, std::string_view newname) {
   auto found = findplayer(t, which);
-  if (!found.ok()) return refused(found.status().reason());
+  if (!found.ok()) return found.status();
   const int slot = *found;
-  if (auto fault = namefault(newname)) return refused("cannot rename " + who(t, slot) + ": " + *fault);
+  if (auto fault = namefault(newname)) return refused(which, "cannot rename " + who(t, slot) + ": " + *fault);
   const std::string old = nameof(t, slot);
-  if (old == newname) return Outcome{"", who(t, slot) + " has that name already; nothing changed", {}};
+  if (old == newname) return Outcome{who(t, slot) + " has that name already; nothing changed", {}};
   for (int other = 0; other < kslotcount; ++other) {
     if (other != slot && nameof(t, other) == newname) {
-      return refused("cannot rename " + who(t, slot) + ": slot " + str(other) + " is named \"" + shown(newname) +
+      return refused(which, "cannot rename " + who(t, slot) + ": slot " + str(other) + " is named \"" + shown(newname) +
                      "\" already, and the door finds players by name");
     }
   }
   PLAYER& p = t.player[slot];
   std::memset(p.playername, 0, sizeof p.playername);
   std::memcpy(p.playername, newname.data(), newname.size());
-  return Outcome{"",
-                 "slot " + str(slot) + " renamed from \"" + shown(old) + "\" to \"" + shown(newname) + "\"",
+  return Outcome{"slot " + str(slot) + " renamed from \"" + shown(old) + "\" to \"" + shown(newname) + "\"",
                  {"rename slot=" + str(slot) + " from=" + quoted(old) + " to=" + quoted(newname)}};
 }
 
-Outcome setmoves(Tables& t, std::string_view which, std::int16_t moves, int today) {
+Result<Outcome> setmoves(Tables& t, std::string_view which, std::int16_t moves, int today) {
   auto found = findplayer(t, which);
-  if (!found.ok()) return refused(found.status().reason());
+  if (!found.ok()) return found.status();
   const int slot = *found;
   PLAYER& p = t.player[slot];
+  const std::int16_t had = p.moves, lastday = p.day;
   Outcome outcome;
-  outcome.said = who(t, slot) + " has " + str(moves) + " moves now (had " + str(p.moves) + ")";
-  if (p.day != today) {
-    // The door's daily grant, given now: his next visit today keeps the moves.
-    outcome.events.push_back("grant slot=" + str(slot) + " day=" + str(today) + " from_day=" + str(p.day));
+  outcome.said = who(t, slot) + " has " + str(moves) + " moves now (had " + str(had) + ")";
+  // The door's daily grant, given now: his next visit today keeps the moves.
+  if (grantday(p, today)) {
+    outcome.events.push_back("grant slot=" + str(slot) + " day=" + str(today) + " from_day=" + str(lastday));
     outcome.said += "; today's grant was given first, so his next visit keeps them";
-    p.day = static_cast<std::int16_t>(today);
-    p.stop = 0;
-  } else if (p.moves == moves) {
-    return Outcome{"", who(t, slot) + " has " + str(moves) + " moves already; nothing changed", {}};
+  } else if (had == moves) {
+    return Outcome{who(t, slot) + " has " + str(moves) + " moves already; nothing changed", {}};
   }
-  outcome.events.push_back("moves slot=" + str(slot) + " from=" + str(p.moves) + " to=" + str(moves));
+  outcome.events.push_back("moves slot=" + str(slot) + " from=" + str(had) + " to=" + str(moves));
   p.moves = moves;
   return outcome;
 }
 
-Outcome reviveplayer(Tables& t, std::string_view which) {
+Result<Outcome> reviveplayer(Tables& t, std::string_view which) {
   auto found = findplayer(t, which);
-  if (!found.ok()) return refused(found.status().reason());
+  if (!found.ok()) return found.status();
   const int slot = *found;
   PLAYER& p = t.player[slot];
-  if (p.status == 1) return Outcome{"", who(t, slot) + " is alive already; nothing changed", {}};
+  if (p.status == 1) return Outcome{who(t, slot) + " is alive already; nothing changed", {}};
   const int was = p.status;
   p.status = 1;
-  return Outcome{"", who(t, slot) + " is alive again", {"revive slot=" + str(slot) + " from_status=" + str(was)}};
+  return Outcome{who(t, slot) + " is alive again", {"revive slot=" + str(slot) + " from_status=" + str(was)}};
 }
 
-Outcome deleteplayer(Tables& t, std::string_view which, Random& random, Clock& clock, const std::set<int>& playingnow) {
+Result<Outcome> deleteplayer(Tables& t, std::string_view which, Random& random, Clock& clock, const std::set<int>& playingnow) {
   auto found = findplayer(t, which);
-  if (!found.ok()) return refused(found.status().reason());
+  if (!found.ok()) return found.status();
   const int slot = *found;
   if (slot == 0) {
-    return refused("cannot delete " + who(t, slot) +
+    return refused(which, "cannot delete " + who(t, slot) +
                    ": the register hands out the lowest free slot, and a player in slot 0 would have nobody to "
                    "hunt, so nobody could register again; rename the player instead");
   }
   if (playingnow.count(slot) != 0) {
-    return refused("cannot delete " + who(t, slot) + " while his visit runs (see gsadmin online); try again when he has left");
+    return refused(which, "cannot delete " + who(t, slot) + " while his visit runs (see gsadmin online); try again when he has left");
   }
   const std::string name = nameof(t, slot);
   const int stood = t.player[slot].location;
@@ -114,7 +112,7 @@ Outcome deleteplayer(Tables& t, std::string_view which, Random& random, Clock& c
   std::string said = "slot " + str(slot) + " (" + shown(name) + ") deleted";
   if (!objects.empty()) said += "; what he carried lies in room " + str(room) + " (objects " + objects + ")";
   said += told;
-  return Outcome{"", said,
+  return Outcome{said,
                  {"delete slot=" + str(slot) + " name=" + quoted(name) + " room=" + str(room) +
                   " objects=" + (objects.empty() ? "none" : objects) + " hunters=" + (hunters.empty() ? "none" : hunters)}};
 }

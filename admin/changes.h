@@ -8,13 +8,15 @@
 #include "common/tables.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "platform/status.h"
 
 namespace grimstay {
 
 // What one of the operator's changes did to the tables, decided on the
-// tables as they are at the commit.
+// tables as they are at the commit. A change that is refused changes nothing
+// and is an error instead: what() the player as the operator named him,
+// reason() why, in one line.
 struct Outcome {
-  std::string refusal;              // why nothing was changed; empty when the change could be made
   std::string said;                 // what the operator is told, without its line end
   std::vector<std::string> events;  // the log's lines; none when nothing changed
 };
@@ -23,15 +25,15 @@ struct Outcome {
 // renamed. Refused for a name the door could not use: empty, longer than 80
 // characters, holding a control byte, or the name of another slot (the door
 // finds players by name).
-Outcome renameplayer(Tables& tables, std::string_view which, std::string_view newname);
+Result<Outcome> renameplayer(Tables& tables, std::string_view which, std::string_view newname);
 
 // Sets a player's moves. A player whose last daily grant was another day
 // than today is given the day's grant first (day today, no true squeals
 // yet), so that his next visit keeps the moves instead of granting 50.
-Outcome setmoves(Tables& tables, std::string_view which, std::int16_t moves, int today);
+Result<Outcome> setmoves(Tables& tables, std::string_view which, std::int16_t moves, int today);
 
 // Brings a dead player back to life where he stands.
-Outcome reviveplayer(Tables& tables, std::string_view which);
+Result<Outcome> reviveplayer(Tables& tables, std::string_view which);
 
 // Frees a player's slot, all zero as the initializer leaves a free slot; the
 // objects he carried lie in the room where he stood; every player who hunted
@@ -41,7 +43,7 @@ Outcome reviveplayer(Tables& tables, std::string_view which);
 // nobody below him to hunt, so nobody could ever register again) and for a
 // player whose visit is running now (slots in playingnow): his door would go
 // on playing the slot after the next caller registered into it.
-Outcome deleteplayer(Tables& tables, std::string_view which, Random& random, Clock& clock,
+Result<Outcome> deleteplayer(Tables& tables, std::string_view which, Random& random, Clock& clock,
                      const std::set<int>& playingnow);
 
 }  // namespace grimstay

@@ -2,6 +2,7 @@
 
 #include "admin/players.h"
 #include "admin/text.h"
+#include "common/fields.h"
 #include "common/filenames.h"
 #include "common/rules.h"
 #include "common/store.h"
@@ -36,30 +37,34 @@ void checktext(Finder& find, const std::string& place, std::string_view text, st
   }
 }
 
-void checkcarried(Finder& find, const Tables& t, int slot, const char* field, std::int16_t value, int type) {
+// A number outside its field's range, in the field's words.
+template <typename Record>
+bool checkrange(Finder& find, const std::string& place, const Record& r, const Field<Record>& f) {
+  if (f.inrange(f.of(r))) return true;
+  find.add(place, str(f.of(r)) + " " + f.outside);
+  return false;
+}
+
+void checkcarried(Finder& find, const Tables& t, int slot, const Field<PLAYER>& f) {
+  const int type = f.number == &PLAYER::weop ? 0 : 1;
   const int carried = carriedcount(t, slot, type);
-  const char* what = type == 0 ? "weapon" : "defence";
-  if (value < 0 || value > 2) {
-    find.add(at("players", slot, field), str(value) + " is out of range (0 to 2)");
-  } else if (value != carried) {
-    find.add(at("players", slot, field), str(value) + ", but slot " + str(slot) + " carries " + str(carried) + " " +
-                                             what + (carried == 1 ? "" : "s"));
+  const std::int16_t value = f.of(t.player[slot]);
+  if (value != carried) {
+    find.add(at("players", slot, f.name), str(value) + ", but slot " + str(slot) + " carries " + str(carried) + " " +
+                                              (type == 0 ? "weapon" : "defence") + (carried == 1 ? "" : "s"));
   }
 }
 
 void checkplayer(Finder& find, const Tables& t, int slot) {
   const PLAYER& p = t.player[slot];
   const auto place = [&](const char* field) { return at("players", slot, field); };
-  if (!isroom(p.location)) find.add(place("location"), str(p.location) + " is not a room (0 to 99)");
-  if (!isslot(p.target)) find.add(place("target"), str(p.target) + " is not a slot (0 to 40)");
-  if (p.kills < 0) find.add(place("kills"), str(p.kills) + " is below 0");
-  checkcarried(find, t, slot, "weop", p.weop, 0);
-  checkcarried(find, t, slot, "defs", p.defs, 1);
-  if (p.status != 0 && p.status != 1) find.add(place("status"), str(p.status) + " is neither 0 (dead) nor 1 (alive)");
-  if (p.day < 0 || p.day > 31) find.add(place("day"), str(p.day) + " is not a day of the month (0 to 31)");
-  if (p.stop < 0) find.add(place("stop"), str(p.stop) + " is below 0");
-  if (p.used != 0 && p.used != 1) find.add(place("used"), str(p.used) + " is neither 0 (free) nor 1 (taken)");
-  checktext(find, place("playername"), textof(p.playername), knamecapacity);
+  for (const Field<PLAYER>& f : kplayerfields) {
+    if (f.type == FieldType::text) {
+      checktext(find, place(f.name), textin(p, f), f.capacity);
+    } else if (checkrange(find, place(f.name), p, f) && f.mend == Mend::recount) {
+      checkcarried(find, t, slot, f);
+    }
+  }
 
   if (slot == knoslot) {
     if (p.location != 0) {
@@ -85,40 +90,48 @@ void checkplayer(Finder& find, const Tables& t, int slot) {
   }
 }
 
-void checkobject(Finder& find, const Tables& t, int number) {
-  const OBJECT& o = t.object[number];
-  const ObjectKind& kind = kindofobject(number);
-  const auto place = [&](const char* field) { return at("objects", number, field); };
+// Where an object is, as its select says: a room, or a slot in play.
+void checkplace(Finder& find, const Tables& t, const OBJECT& o, const std::string& place) {
   if (o.select == 0) {
-    if (!isroom(o.location)) find.add(place("location"), str(o.location) + " is not a room (0 to 99)");
+    if (!isroom(o.location)) find.add(place, str(o.location) + " is not a room (0 to 99)");
   } else if (o.select == 1) {
     if (!isslot(o.location)) {
-      find.add(place("location"), "carried by " + str(o.location) + ", which is not a slot");
+      find.add(place, "carried by " + str(o.location) + ", which is not a slot");
     } else if (o.location == knoslot) {
-      find.add(place("location"), "carried by slot 40, the slot of callers without one");
+      find.add(place, "carried by slot 40, the slot of callers without one");
     } else if (!inplay(t, o.location)) {
-      find.add(place("location"), "carried by slot " + str(o.location) + ", which is not in play");
+      find.add(place, "carried by slot " + str(o.location) + ", which is not in play");
     }
-  } else {
-    find.add(place("select"), str(o.select) + " is neither 0 (lying in a room) nor 1 (carried)");
   }
-  checktext(find, place("objname"), textof(o.objname), sizeof o.objname);
-  if (o.type != kind.type) {
-    find.add(place("type"), str(o.type) + ", but object " + str(number) + " is a " + kind.name + " (type " +
-                                str(kind.type) + ")");
+}
+
+void checkkind(Finder& find, const OBJECT& o, int number, const Field<OBJECT>& f, const std::string& place) {
+  const ObjectKind& kind = kindofobject(number);
+  const std::int16_t expected = f.number == &OBJECT::type ? kind.type : kind.ID;
+  if (f.of(o) != expected) {
+    find.add(place, str(f.of(o)) + ", but object " + str(number) + " is a " + kind.name + " (" + f.name + " " +
+                        str(expected) + ")");
   }
-  if (o.ID != kind.ID) {
-    find.add(place("ID"), str(o.ID) + ", but object " + str(number) + " is a " + kind.name + " (ID " + str(kind.ID) + ")");
+}
+
+void checkobject(Finder& find, const Tables& t, int number) {
+  const OBJECT& o = t.object[number];
+  for (const Field<OBJECT>& f : kobjectfields) {
+    const std::string place = at("objects", number, f.name);
+    if (f.type == FieldType::text) {
+      checktext(find, place, textin(o, f), f.capacity);
+    } else if (!checkrange(find, place, o, f)) {
+      continue;
+    } else if (f.number == &OBJECT::location) {
+      checkplace(find, t, o, place);
+    } else if (f.mend == Mend::kind) {
+      checkkind(find, o, number, f, place);
+    }
   }
 }
 
 void checksqueal(Finder& find, const SQUEL& q, int entry) {
-  const auto place = [&](const char* field) { return at("squeals", entry, field); };
-  if (q.decision < 0 || q.decision > 2) find.add(place("decision"), str(q.decision) + " is not 0, 1 or 2");
-  if (!isslot(q.player)) find.add(place("player"), str(q.player) + " is not a slot (0 to 40)");
-  if (!isroom(q.location)) {
-    find.add(place("location"), str(q.location) + " is not a room (1 to 99, or 0 for an empty entry)");
-  }
+  for (const Field<SQUEL>& f : ksquelfields) checkrange(find, at("squeals", entry, f.name), q, f);
 }
 
 void checksize(Finder& find, const char* file, const std::optional<std::uint64_t>& size, std::uint64_t whole,

@@ -69,19 +69,28 @@ class Game {
   const std::string& datadir() const { return store_.directory(); }
 
   // Reads the files as they are now; says why not and returns false when
-  // they cannot be read.
+  // they cannot be read. A bool is enough: the reason has gone to the
+  // operator here, and the command has only its exit status left to choose.
   bool read() {
     if (Status read = store_.refresh(tables_); !read.ok()) return failed("cannot read the game: " + shown(read.message()));
     return true;
   }
 
-  FileSizes sizes() {
-    const auto sizeoffile = [&](const char* name) -> std::optional<std::uint64_t> {
-      auto size = s_.files.filesize(store_.pathof(name));
-      if (!size.ok()) return std::nullopt;
-      return *size;
-    };
-    return {sizeoffile(kplayersfile), sizeoffile(kobjectsfile), sizeoffile(ksquelfile)};
+  // The data files' sizes; a file that is not there has none. Any other
+  // failure is an error: a file that cannot be looked at is not missing.
+  Result<FileSizes> sizes() {
+    FileSizes sizes;
+    const std::pair<const char*, std::optional<std::uint64_t>*> files[] = {
+        {kplayersfile, &sizes.players}, {kobjectsfile, &sizes.objects}, {ksquelfile, &sizes.squels}};
+    for (const auto& [name, size] : files) {
+      auto measured = s_.files.filesize(store_.pathof(name));
+      if (measured.ok()) {
+        *size = *measured;
+      } else if (!measured.isnotfound()) {
+        return measured.status();
+      }
+    }
+    return sizes;
   }
 
   void log(const std::string& event) { log_.write(event); }
@@ -115,26 +124,31 @@ std::optional<std::int16_t> int16of(std::string_view text) {
 }
 
 // One change of a player, made as a transaction on the files as they are.
-int change(AdminServices& s, Game& game, const std::function<Outcome(Tables&)>& make) {
-  Outcome outcome;
+int change(AdminServices& s, Game& game, const std::function<Result<Outcome>(Tables&)>& make) {
+  Result<Outcome> outcome = Outcome{};
   const Status committed = game.store().transact(game.tables(), [&](Tables& now) {
     outcome = make(now);
     // A refused change commits nothing, not even a file mended on the way.
-    return outcome.refusal.empty() ? Status() : Status::error("the change", outcome.refusal);
+    return outcome.status();
   });
-  if (!outcome.refusal.empty()) return refuse(s, outcome.refusal + "; nothing was changed");
+  if (!outcome.ok()) return refuse(s, outcome.status().reason() + "; nothing was changed");
   if (!committed.ok()) {
     game.failed("could not write the change: " + shown(committed.message()));
     return kexitfailed;
   }
-  s.out << outcome.said << "\n";
-  for (const std::string& event : outcome.events) game.log(event);
+  s.out << outcome->said << "\n";
+  for (const std::string& event : outcome->events) game.log(event);
   return kexitok;
 }
 
 int runcheck(AdminServices& s, Game& game) {
   if (!game.read()) return kexitfailed;
-  const std::vector<Problem> problems = checkgame(game.tables(), game.sizes());
+  const Result<FileSizes> sizes = game.sizes();
+  if (!sizes.ok()) {
+    game.failed("cannot read the game: " + shown(sizes.status().message()));
+    return kexitfailed;
+  }
+  const std::vector<Problem> problems = checkgame(game.tables(), *sizes);
   for (const Problem& problem : problems) s.out << problem.line() << "\n";
   if (problems.empty()) s.out << "no problem found\n";
   return problems.empty() ? kexitok : kexitproblems;
@@ -151,10 +165,13 @@ Status backup(FileSystem& files, const std::string& path, std::uint64_t size) {
 
 int runrepair(AdminServices& s, Game& game) {
   std::vector<Problem> found, mends, left;
-  Status backedup;
+  Status measured, backedup;
   std::vector<std::string> backups;
   const Status committed = game.store().rewrite(game.tables(), [&](Tables& now) {
-    const FileSizes sizes = game.sizes();
+    const Result<FileSizes> sized = game.sizes();
+    measured = sized.status();
+    if (!measured.ok()) return measured;
+    const FileSizes& sizes = *sized;
     found = checkgame(now, sizes);
     if (found.empty()) return Status();
     const std::pair<const char*, std::optional<std::uint64_t>> files[] = {
@@ -172,6 +189,10 @@ int runrepair(AdminServices& s, Game& game) {
     left = checkrecords(now);
     return Status();
   });
+  if (!measured.ok()) {
+    game.failed("cannot read the game: " + shown(measured.message()) + "; nothing was changed");
+    return kexitfailed;
+  }
   if (!backedup.ok()) {
     game.failed("could not back up the data files: " + shown(backedup.message()) + "; nothing was changed");
     return kexitfailed;
@@ -208,16 +229,16 @@ int runimport(AdminServices& s, Game& game, const std::string& file) {
   if (text->size() > kimportmax) {
     return refuse(s, "import: " + shown(file) + " is larger than any export of a game; nothing was changed");
   }
-  nlohmann::ordered_json json;
-  if (auto bad = parsegame(*text, json)) {
-    return refuse(s, "import: " + shown(file) + ": " + bad->line() + "; nothing was changed");
+  const auto json = parsegame(*text);
+  if (!json.ok()) {
+    return refuse(s, "import: " + shown(file) + ": " + json.status().message() + "; nothing was changed");
   }
-  std::optional<Problem> bad;
+  Status bad;
   const Status committed = game.store().rewrite(game.tables(), [&](Tables& now) {
-    bad = importgame(json, now);
-    return bad ? Status::error(file, bad->line()) : Status();
+    bad = importgame(*json, now);
+    return bad;
   });
-  if (bad) return refuse(s, "import: " + shown(file) + ": " + bad->line() + "; nothing was changed");
+  if (!bad.ok()) return refuse(s, "import: " + shown(file) + ": " + bad.message() + "; nothing was changed");
   if (!committed.ok()) {
     game.failed("could not write the imported game: " + shown(committed.message()));
     return kexitfailed;
@@ -355,6 +376,7 @@ int rungsadmin(int argc, const char* const* argv, AdminServices& s) {
   // Set last, so that the commands do not take it over.
   app.footer(kfooter);
 
+  // CLI11 reports a wrong command line only by throwing.
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -1,11 +1,10 @@
 #pragma once
-#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "admin/check.h"
 #include "common/tables.h"
+#include "platform/status.h"
 
 namespace grimstay {
 
@@ -29,14 +28,14 @@ nlohmann::ordered_json exportgame(const Tables& tables);
 
 // Reads a game exported so: every record, checked in full (its form, and
 // then everything check finds in records). On success fills the players,
-// objects 1 to 199 and squeals 1 to 10 of the tables and returns nothing;
-// otherwise returns the first error with its place ("players[3].moves")
-// and leaves the tables as they were.
-std::optional<Problem> importgame(const nlohmann::ordered_json& game, Tables& tables);
+// objects 1 to 199 and squeals 1 to 10 of the tables; otherwise returns the
+// first error, what() its place ("players[3].moves") and reason() what is
+// wrong there, and leaves the tables as they were.
+Status importgame(const nlohmann::ordered_json& game, Tables& tables);
 
-// Parses the text of an export into game. Returns the error of a text that
-// is not JSON ("line 3, column 5: ..."), or that gives a field twice in one
-// object (JSON would keep the last silently); nothing when it parsed.
-std::optional<Problem> parsegame(const std::string& text, nlohmann::ordered_json& game);
+// Parses the text of an export. The error of a text that is not JSON
+// ("JSON: line 3, column 5: ..."), or that gives a field twice in one object
+// (JSON would keep the last silently).
+Result<nlohmann::ordered_json> parsegame(const std::string& text);
 
 }  // namespace grimstay

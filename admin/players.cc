@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "admin/text.h"
 #include "common/rules.h"
@@ -70,7 +71,7 @@ std::string roomtext(const Tables& t, int room) {
 Result<int> findplayer(const Tables& t, std::string_view which) {
   const bool number = !which.empty() && std::all_of(which.begin(), which.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (number) {
-    int slot = -1;
+    int slot = 0;
     const auto [end, error] = std::from_chars(which.data(), which.data() + which.size(), slot);
     if (error != std::errc() || end != which.data() + which.size() || slot >= ktakeableslots) {
       return Status::error(std::string(which), "there is no slot " + shown(which) + ": players have slots 0 to 39");
@@ -78,11 +79,11 @@ Result<int> findplayer(const Tables& t, std::string_view which) {
     if (!inplay(t, slot)) return Status::error(std::string(which), "slot " + std::to_string(slot) + " holds no player");
     return slot;
   }
-  int found = -1;
+  std::optional<int> found;
   for (int slot = 0; slot < ktakeableslots; ++slot) {
     if (inplay(t, slot) && textof(t.player[slot].playername) == which) found = slot;
   }
-  if (found >= 0) return found;
+  if (found) return *found;
   std::string reason = "no player is named \"" + shown(which) + "\"";
   for (int slot = 0; slot < ktakeableslots; ++slot) {
     const std::string name = textof(t.player[slot].playername);

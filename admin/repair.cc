@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "admin/players.h"
 #include "admin/text.h"
+#include "common/fields.h"
 #include "common/rules.h"
 
 namespace grimstay {
@@ -31,18 +33,30 @@ class Mender {
   std::vector<Problem>& mends_;
 };
 
-// Cuts a text array to capacity characters and puts '?' for each control
-// byte in it, keeping the bytes after its NUL.
-template <std::size_t Capacity, std::size_t N>
-void mendtext(Mender& mend, char (&field)[N], const std::string& place) {
-  static_assert(Capacity <= N);
-  const std::string before = textof(field);
-  if constexpr (Capacity < N) {
-    if (before.size() > Capacity) field[Capacity] = '\0';
+// Cuts a text field to its capacity and puts '?' for each control byte in
+// it, keeping the bytes after its NUL.
+template <typename Record>
+void mendtext(Mender& mend, Record& r, const Field<Record>& f, const std::string& place) {
+  char* field = f.textof(r);
+  const std::string before = textin(r, f);
+  if (f.capacity < f.size && before.size() > f.capacity) field[f.capacity] = '\0';
+  for (std::size_t i = 0; i < f.capacity && field[i] != '\0'; ++i) {
+    if (iscontrol(field[i])) field[i] = '?';
   }
-  cleanfield(field);
-  const std::string after = textof(field);
+  const std::string after = textin(r, f);
   if (after != before) mend.add(place, std::string("\"") + shown(before) + "\" to \"" + shown(after) + "\"");
+}
+
+// A number of a player outside its field's range, set as the field says.
+void mendrange(Mender& mend, PLAYER& p, const Field<PLAYER>& f, const std::string& place) {
+  if (f.type != FieldType::int16 || f.inrange(f.of(p))) return;
+  if (f.mend == Mend::setto) mend.set(f.of(p), f.mendto, place, f.why);
+  if (f.mend == Mend::byplace) mend.set(f.of(p), p.location != 0 ? 1 : 0, place, f.why);
+}
+
+const Field<PLAYER>& playerfield(std::int16_t PLAYER::*number) {
+  return *std::find_if(std::begin(kplayerfields), std::end(kplayerfields),
+                       [&](const Field<PLAYER>& f) { return f.number == number; });
 }
 
 void mendplayerfields(Mender& mend, Tables& t, int slot) {
@@ -51,15 +65,16 @@ void mendplayerfields(Mender& mend, Tables& t, int slot) {
   if (slot == knoslot) {
     mend.set(p.location, 0, place("location"), "slot 40 is never in play");
     mend.set(p.used, 0, place("used"), "slot 40 is never handed out");
-  } else if (!isroom(p.location)) {
-    mend.set(p.location, klobby, place("location"), "no room: put into the Lobby");
   }
-  if (p.status != 0 && p.status != 1) mend.set(p.status, 1, place("status"), "shown as alive, as the door shows it");
-  if (p.kills < 0) mend.set(p.kills, 0, place("kills"), "below 0");
-  if (p.day < 0 || p.day > 31) mend.set(p.day, 0, place("day"), "no day: the next visit grants the day's moves");
-  if (p.stop < 0) mend.set(p.stop, 0, place("stop"), "below 0");
-  if (p.used != 0 && p.used != 1) mend.set(p.used, p.location != 0 ? 1 : 0, place("used"), "neither 0 nor 1");
-  mendtext<knamecapacity>(mend, p.playername, place("playername"));
+  // The status is mended right after the location, the order in which
+  // gsadmin has always listed these mends; the rest in the record's order.
+  const Field<PLAYER>& status = playerfield(&PLAYER::status);
+  for (const Field<PLAYER>& f : kplayerfields) {
+    if (&f == &status) continue;
+    if (f.type == FieldType::text) mendtext(mend, p, f, place(f.name));
+    mendrange(mend, p, f, place(f.name));
+    if (f.number == &PLAYER::location) mendrange(mend, p, status, place(status.name));
+  }
   if (slot == knoslot) return;
   if (p.location != 0 && p.used == 0) mend.set(p.used, 1, place("used"), "in play: taken");
   if (p.location == 0 && p.used == 1) {
@@ -86,13 +101,19 @@ void lay(Mender& mend, OBJECT& o, int number, int room, const std::string& why) 
   o.location = static_cast<std::int16_t>(room);
 }
 
+// What its number makes an object first, then its name, then its place.
 void mendobject(Mender& mend, Tables& t, int number, const std::int16_t (&stood)[kslotcount]) {
   OBJECT& o = t.object[number];
   const ObjectKind& kind = kindofobject(number);
   const auto place = [&](const char* field) { return at("objects", number, field); };
-  mend.set(o.type, kind.type, place("type"), std::string("object ") + str(number) + " is a " + kind.name);
-  mend.set(o.ID, kind.ID, place("ID"), std::string("object ") + str(number) + " is a " + kind.name);
-  mendtext<sizeof(OBJECT::objname)>(mend, o.objname, place("objname"));
+  for (const Field<OBJECT>& f : kobjectfields) {
+    if (f.mend != Mend::kind) continue;
+    mend.set(f.of(o), f.number == &OBJECT::type ? kind.type : kind.ID, place(f.name),
+             std::string("object ") + str(number) + " is a " + kind.name);
+  }
+  for (const Field<OBJECT>& f : kobjectfields) {
+    if (f.type == FieldType::text) mendtext(mend, o, f, place(f.name));
+  }
   if (o.select == 0 && !isroom(o.location)) {
     lay(mend, o, number, klobby, "lay in " + str(o.location) + ", which is no room");
   } else if (o.select == 1 && !inplay(t, o.location)) {
@@ -110,7 +131,7 @@ void mendcarried(Mender& mend, Tables& t, int slot) {
     int kept = 0;
     for (int number : carriedobjects(t, slot)) {
       if (kindofobject(number).type != type) continue;
-      if (++kept <= 2) continue;
+      if (++kept <= carrylimit(type)) continue;
       lay(mend, t.object[number], number, p.location,
           "a " + std::string(type == 0 ? "third weapon" : "third defence") + " of slot " + str(slot));
     }
@@ -140,10 +161,16 @@ void mendtarget(Mender& mend, Tables& t, int slot, Random& random) {
   }
 }
 
+// An entry with a field outside its range is emptied whole.
 void mendsqueal(Mender& mend, SQUEL& q, int entry) {
-  if (q.decision >= 0 && q.decision <= 2 && isslot(q.player) && isroom(q.location)) return;
-  mend.add("squeals[" + str(entry) + "]", "decision " + str(q.decision) + ", player " + str(q.player) + ", location " +
-                                              str(q.location) + " to an empty entry");
+  std::string was;
+  bool whole = true;
+  for (const Field<SQUEL>& f : ksquelfields) {
+    whole = whole && (f.mend != Mend::empty || f.inrange(f.of(q)));
+    was += (was.empty() ? "" : ", ") + std::string(f.name) + " " + str(f.of(q));
+  }
+  if (whole) return;
+  mend.add("squeals[" + str(entry) + "]", was + " to an empty entry");
   q = SQUEL{};
 }
 

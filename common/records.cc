@@ -1,106 +1,56 @@
 #include "common/records.h"
 
 #include <cstring>
+#include <iterator>
+
+#include "common/fields.h"
 
 namespace grimstay {
 namespace {
 
-// Walks a record image field by field, in either direction.
-class Image {
- public:
-  explicit Image(unsigned char* bytes) : bytes_(bytes) {}
-  void put(std::int16_t value) {
-    auto raw = static_cast<std::uint16_t>(value);
-    bytes_[at_++] = static_cast<unsigned char>(raw & 0xff);
-    bytes_[at_++] = static_cast<unsigned char>(raw >> 8);
+template <typename Record, std::size_t N>
+void encodefields(const Record& r, const Field<Record> (&fields)[N], unsigned char* out) {
+  for (const Field<Record>& f : fields) {
+    if (f.type == FieldType::text) {
+      std::memcpy(out + f.offset, f.textof(r), f.size);
+      continue;
+    }
+    const auto raw = static_cast<std::uint16_t>(f.of(r));
+    out[f.offset] = static_cast<unsigned char>(raw & 0xff);
+    out[f.offset + 1] = static_cast<unsigned char>(raw >> 8);
   }
-  void put(const char* text, std::size_t size) {
-    std::memcpy(bytes_ + at_, text, size);
-    at_ += size;
-  }
-  void get(std::int16_t& value) {
-    value = static_cast<std::int16_t>(bytes_[at_] | (bytes_[at_ + 1] << 8));
-    at_ += 2;
-  }
-  void get(char* text, std::size_t size) {
-    std::memcpy(text, bytes_ + at_, size);
-    at_ += size;
-  }
-
- private:
-  unsigned char* bytes_;
-  std::size_t at_ = 0;
-};
-
-template <typename Io>
-void fields(PLAYER& r, Io& io) {
-  for (std::int16_t* f : {&r.location, &r.target, &r.kills, &r.weop, &r.defs, &r.status, &r.moves,
-                          &r.day, &r.stop, &r.used}) {
-    io.get(*f);
-  }
-  io.get(r.playername, sizeof r.playername);
 }
 
-template <typename Io>
-void fields(OBJECT& r, Io& io) {
-  io.get(r.location);
-  io.get(r.select);
-  io.get(r.objname, sizeof r.objname);
-  io.get(r.type);
-  io.get(r.ID);
-}
-
-template <typename Io>
-void fields(SQUEL& r, Io& io) {
-  io.get(r.decision);
-  io.get(r.player);
-  io.get(r.location);
-}
-
-template <typename Record, std::size_t Size>
-void decodeover(Record& record, const unsigned char* in, std::size_t size) {
+// Reads `size` bytes of an image (fewer for a cut-short record) over the
+// record: the fields past the end keep their values.
+template <typename Record, std::size_t N, std::size_t Size>
+void decodefields(Record& r, const Field<Record> (&fields)[N], const unsigned char* in, std::size_t size) {
   unsigned char image[Size];
-  encode(record, image);
+  encodefields(r, fields, image);
   std::memcpy(image, in, size < Size ? size : Size);
-  Image from(image);
-  fields(record, from);
+  for (const Field<Record>& f : fields) {
+    if (f.type == FieldType::text) {
+      std::memcpy(f.textof(r), image + f.offset, f.size);
+    } else {
+      f.of(r) = static_cast<std::int16_t>(image[f.offset] | (image[f.offset + 1] << 8));
+    }
+  }
 }
 
 }  // namespace
 
-void encode(const PLAYER& r, unsigned char* out) {
-  Image to(out);
-  for (std::int16_t f : {r.location, r.target, r.kills, r.weop, r.defs, r.status, r.moves, r.day,
-                         r.stop, r.used}) {
-    to.put(f);
-  }
-  to.put(r.playername, sizeof r.playername);
-}
-
-void encode(const OBJECT& r, unsigned char* out) {
-  Image to(out);
-  to.put(r.location);
-  to.put(r.select);
-  to.put(r.objname, sizeof r.objname);
-  to.put(r.type);
-  to.put(r.ID);
-}
-
-void encode(const SQUEL& r, unsigned char* out) {
-  Image to(out);
-  to.put(r.decision);
-  to.put(r.player);
-  to.put(r.location);
-}
+void encode(const PLAYER& r, unsigned char* out) { encodefields(r, kplayerfields, out); }
+void encode(const OBJECT& r, unsigned char* out) { encodefields(r, kobjectfields, out); }
+void encode(const SQUEL& r, unsigned char* out) { encodefields(r, ksquelfields, out); }
 
 void decode(PLAYER& r, const unsigned char* in, std::size_t size) {
-  decodeover<PLAYER, kplayersize>(r, in, size);
+  decodefields<PLAYER, std::size(kplayerfields), kplayersize>(r, kplayerfields, in, size);
 }
 void decode(OBJECT& r, const unsigned char* in, std::size_t size) {
-  decodeover<OBJECT, kobjectsize>(r, in, size);
+  decodefields<OBJECT, std::size(kobjectfields), kobjectsize>(r, kobjectfields, in, size);
 }
 void decode(SQUEL& r, const unsigned char* in, std::size_t size) {
-  decodeover<SQUEL, ksquelsize>(r, in, size);
+  decodefields<SQUEL, std::size(ksquelfields), ksquelsize>(r, ksquelfields, in, size);
 }
 
 }  // namespace grimstay

@@ -2,6 +2,14 @@
 
 namespace grimstay {
 
+bool grantday(PLAYER& p, int today) {
+  if (p.day == today) return false;
+  p.moves = kdailymoves;
+  p.stop = 0;
+  p.day = static_cast<std::int16_t>(today);
+  return true;
+}
+
 const ObjectKind& weaponkind(int key) { return kobjectkinds[key - 1]; }
 
 const ObjectKind& defenceagainst(int key) {

@@ -10,6 +10,28 @@ namespace grimstay {
 // The moves a player is given each day, and a new player on registering.
 inline constexpr std::int16_t kdailymoves = 50;
 
+// The day's grant, once a day: a player whose last grant was another day
+// than today gets kdailymoves fresh moves and no true squeals yet. Returns
+// whether it was given.
+bool grantday(PLAYER& player, int today);
+
+// The moves a dead player pays to be revived as he enters the hotel.
+inline constexpr int krevivecost = 2;
+
+// The most weapons, and the most defences, a player carries at once.
+inline constexpr int kweaponlimit = 2;
+inline constexpr int kdefencelimit = 2;
+// The limit of objects of a type: 0 weapons, 1 defences.
+inline constexpr int carrylimit(int type) { return type == 0 ? kweaponlimit : kdefencelimit; }
+
+// Squeals: reading the file costs moves; a true squeal pays moves and a false
+// one costs them; a true squeal that brings the day's count (stop) to the
+// limit is refused.
+inline constexpr int ksquealreadcost = 2;
+inline constexpr int ktruesquealpay = 2;
+inline constexpr int kfalsesquealcost = 1;
+inline constexpr int ktruesqueallimit = 3;
+
 // The room a new player starts in: the Lobby.
 inline constexpr std::int16_t klobby = 10;
 

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/names.h"
@@ -11,12 +12,12 @@
 namespace grimstay {
 namespace {
 
-// The lowest free slot among those that can be taken, or -1 when all are taken.
-int lowestfreeslot(const Tables& t) {
+// The lowest free slot among those that can be taken; none when all are taken.
+std::optional<int> lowestfreeslot(const Tables& t) {
   for (int slot = 0; slot < ktakeableslots; ++slot) {
     if (t.player[slot].used == 0) return slot;
   }
-  return -1;
+  return std::nullopt;
 }
 
 void alreadyregistered(Session& s) {
@@ -28,8 +29,8 @@ void alreadyregistered(Session& s) {
 // What the register's commit found in the files as they are at that moment.
 struct Signing {
   enum { signedup, already, full, nobodytohunt } outcome = signedup;
-  int slot = -1;    // the new player's slot, or the slot another node registered him in
-  int target = -1;  // the new player's target
+  int slot = 0;    // signedup: the new player's slot; already: the slot another node registered him in
+  int target = 0;  // signedup: the new player's target
 };
 
 // Takes the lowest free slot of the tables as they are now and draws its
@@ -37,9 +38,10 @@ struct Signing {
 Signing signregister(Session& s, Tables& t) {
   const std::string alias = textof(s.door.alias);
   // The same caller on another node may have signed in the meantime.
-  if (const int slot = slotofalias(t, alias); slot >= 0) return {Signing::already, slot};
-  const int n = lowestfreeslot(t);
-  if (n < 0) return {Signing::full};
+  if (const auto slot = slotofalias(t, alias)) return {Signing::already, *slot};
+  const std::optional<int> free = lowestfreeslot(t);
+  if (!free) return {Signing::full};
+  const int n = *free;
   // The target is drawn among the slots below the new one. With slot 0 free
   // there is none: a player there would have no one to hunt but himself, so
   // the register stays closed and nothing changes.
@@ -68,7 +70,7 @@ Signing signregister(Session& s, Tables& t) {
 
 RegistrationEnd registration(Session& s) {
   say(s, s.colour.cls);
-  if (slotofalias(s.tables, textof(s.door.alias)) >= 0) {
+  if (slotofalias(s.tables, textof(s.door.alias))) {
     alreadyregistered(s);
     return RegistrationEnd::menu;
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/names.h"
+#include "common/rules.h"
 #include "door/screens.h"
 #include "visit/commit.h"
 #include "visit/prompts.h"
@@ -10,10 +11,6 @@
 namespace grimstay {
 namespace {
 
-inline constexpr int kreadcost = 2;
-inline constexpr int ktruepay = 2;
-inline constexpr int kfalsecost = 1;
-inline constexpr int ktruelimit = 3;  // a true squeal that brings the day's count to this is refused
 inline constexpr int kfirstroom = 1;
 inline constexpr int klastroom = 99;
 
@@ -88,14 +85,14 @@ enum class Verdict { paid, toomany, repeated, charged };
 Verdict judge(Tables& t, int me, int p, int r) {
   PLAYER& caller = t.player[me];
   if (t.player[p].location != r) {
-    addclamped(caller.moves, -kfalsecost);
+    addclamped(caller.moves, -kfalsesquealcost);
     storesqueal(t, false, p, r);
     return Verdict::charged;
   }
   addclamped(caller.stop, 1);
-  if (caller.stop >= ktruelimit) return Verdict::toomany;
+  if (caller.stop >= ktruesqueallimit) return Verdict::toomany;
   if (alreadyentered(t, p, r)) return Verdict::repeated;
-  addclamped(caller.moves, ktruepay);
+  addclamped(caller.moves, ktruesquealpay);
   storesqueal(t, true, p, r);
   return Verdict::paid;
 }
@@ -106,6 +103,7 @@ bool squealmenu(Session& s) {
   const Colours& c = s.colour;
   say(s, c.cls + c.bold + "\n        Squeal Menu\n");
   say(s, "        ----------\n");
+  static_assert(ksquealreadcost == 2 && ktruesquealpay == 2 && kfalsesquealcost == 1, "the texts name the moves");
   say(s, "       1. Read Squeal(costs 2 moves)\n");
   say(s, "       2. Write Squeal(+2 moves for a true one,-1 for a false)\n");
   say(s, "       3. Return to main menu\n");
@@ -125,7 +123,7 @@ bool squealmenu(Session& s) {
 
 void readsqueals(Session& s) {
   // The file is shown as it stands when the reading is paid for.
-  commit(s, [&](Tables& t) { addclamped(t.player[s.me].moves, -kreadcost); });
+  commit(s, [&](Tables& t) { addclamped(t.player[s.me].moves, -ksquealreadcost); });
   say(s, s.colour.cls + "\nThis is the Squeal File\n\n\n");
   int truecount = 0;
   for (int entry = 1; entry < knarkcount; ++entry) {

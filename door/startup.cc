@@ -40,15 +40,6 @@ void enterdatadirectory(Session& s, const std::string& named) {
 
 StartupEnd endwith(int status, Status cause) { return StartupEnd{false, status, std::move(cause)}; }
 
-// The day's grant: 50 fresh moves and no true squeals yet, once a day.
-void dailygrant(PLAYER& p, int today) {
-  if (p.day != today) {
-    p.moves = kdailymoves;
-    p.stop = 0;
-    p.day = static_cast<std::int16_t>(today);
-  }
-}
-
 // Tells the operator, in the log and on standard error, of a data file that
 // is missing or not whole.
 void reportdatafile(Session& s, const char* name, std::uint64_t fullsize, bool opened, const Status& why) {
@@ -143,7 +134,7 @@ StartupEnd startup(Session& s, const Result<DropFile>& drop, DropFormat format) 
     return endwith(farewell(s, false), loaded.unreadable);
   }
   // The last slot that holds the caller's name is his; with none he works on slot 40.
-  if (const int slot = slotofalias(s.tables, textof(s.door.alias)); slot >= 0) s.me = static_cast<std::int16_t>(slot);
+  if (const auto slot = slotofalias(s.tables, textof(s.door.alias))) s.me = static_cast<std::int16_t>(*slot);
   if (!loaded.creatingsquels.ok()) {
     s.errors << "grimstay: could not create " << loaded.creatingsquels.message()
              << "; the default squeals are kept in memory\n";
@@ -151,7 +142,7 @@ StartupEnd startup(Session& s, const Result<DropFile>& drop, DropFormat format) 
   s.colour = colourslots(s.door.ansi != 0);
   markvisit(s);
   try {
-    commit(s, [&](Tables& t) { dailygrant(t.player[s.me], s.today); });
+    commit(s, [&](Tables& t) { grantday(t.player[s.me], s.today); });
   } catch (const StoreFailed& failed) {
     return endwith(farewell(s, failed.status, failed.doing), failed.status);
   }

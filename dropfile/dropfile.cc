@@ -17,16 +17,16 @@ bool equalsignoringcase(std::string_view text, std::string_view upper) {
 }
 
 // A descriptor as DOOR32.SYS writes it: decimal digits, blanks around them
-// allowed. Anything else, or a number too large for a descriptor, gives -1.
-int handleof(std::string_view text) {
+// allowed. Anything else, or a number too large for a descriptor, is none.
+std::optional<int> handleof(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return -1;
+  if (first == std::string_view::npos) return std::nullopt;
   const std::size_t last = text.find_last_not_of(" \t");
   long long value = 0;
   for (char c : text.substr(first, last - first + 1)) {
-    if (c < '0' || c > '9') return -1;
+    if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
-    if (value > INT_MAX) return -1;
+    if (value > INT_MAX) return std::nullopt;
   }
   return static_cast<int>(value);
 }

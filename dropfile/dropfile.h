@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,7 @@ inline constexpr std::size_t kdropfilebufsize = 4096;
 // with the handle -1, mean standard input and output.
 struct DoorLine {
   bool socket = false;  // comm type 2: the caller is on a socket the door inherited
-  int handle = -1;      // that socket's descriptor; -1 when line 2 holds none
+  std::optional<int> handle;  // that socket's descriptor; none when line 2 holds none
 };
 
 // What a drop file tells the door: the caller, where his line is, and the

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(terminated(parsedorinfo(bytes)), "DORINFO alias ends in a NUL");
   const DropFile door32 = parsedoor32(bytes);
   require(terminated(door32.info), "DOOR32.SYS alias ends in a NUL");
-  require(door32.line.handle >= -1, "a socket handle is a descriptor or -1");
-  require(door32.line.socket || door32.line.handle == -1, "only a socket line has a handle");
+  require(!door32.line.handle || *door32.line.handle >= 0, "a socket handle is a descriptor");
+  require(door32.line.socket || !door32.line.handle, "only a socket line has a handle");
   return 0;
 }

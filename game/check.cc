@@ -1,5 +1,7 @@
 #include "game/check.h"
 
+#include <optional>
+
 #include <cstdint>
 #include <string>
 
@@ -48,13 +50,15 @@ bool checkline(const CommandLine& command, const DropFile& drop, TextOut& out) {
     out << "127.0.0.1 port " << command.connectport << " (--connect; not tried)\n";
     infd = outfd = -1;
   } else if (drop.line.socket) {
-    if (!isopensocket(drop.line.handle)) {
-      out << "DOOR32.SYS says comm type 2, but its line 2 names no open socket (handle " << drop.line.handle
-          << ")\n";
+    const std::optional<int> handle = drop.line.handle;
+    if (!handle || !isopensocket(*handle)) {
+      out << "DOOR32.SYS says comm type 2, but its line 2 names no open socket";
+      if (handle) out << " (handle " << *handle << ")";
+      out << "\n";
       return false;
     }
-    out << "the socket " << drop.line.handle << " that DOOR32.SYS names\n";
-    infd = outfd = drop.line.handle;
+    out << "the socket " << *handle << " that DOOR32.SYS names\n";
+    infd = outfd = *handle;
   } else {
     out << "standard input, " << linekind(0) << ", and standard output, " << linekind(1) << "\n";
   }

@@ -1,5 +1,7 @@
 #include "game/door.h"
 
+#include <optional>
+
 #include "common/log.h"
 #include "dropfile/dropfile.h"
 #include "game/check.h"
@@ -57,13 +59,14 @@ int rundoor(int argc, const char* const* argv, FileSystem& files) {
     infd = outfd = *line;
     protocol = InputProtocol::telnet;
   } else if (drop.ok() && drop->line.socket) {
-    if (!isopensocket(drop->line.handle)) {
+    const std::optional<int> handle = drop->line.handle;
+    if (!handle || !isopensocket(*handle)) {
       errors << "grimstay: DOOR32.SYS says comm type 2, but its line 2 names no open socket";
-      if (drop->line.handle >= 0) errors << " (handle " << drop->line.handle << ")";
+      if (handle) errors << " (handle " << *handle << ")";
       errors << "; nothing was loaded\n";
       return 2;
     }
-    infd = outfd = drop->line.handle;
+    infd = outfd = *handle;
     protocol = InputProtocol::telnet;
   }
   errors.setcallersline(sameline(2, infd) || sameline(2, outfd));

@@ -5,6 +5,7 @@
 #include "common/names.h"
 #include "hotel/attack.h"
 #include "hotel/objects.h"
+#include "common/rules.h"
 #include "visit/commit.h"
 #include "visit/prompts.h"
 
@@ -20,7 +21,7 @@ const ROOM& roomhere(const Session& s) { return s.tables.rooms[isroom(s.here()) 
 // What the start of a cycle found and did, on the tables as they are now.
 enum class CycleStart { nomoves, revived, alive };
 
-// A dead caller with moves left is revived at a cost of 2 moves, and
+// A dead caller with moves left is revived at a cost of moves, and
 // whenever the caller is in the hotel his target is alive.
 CycleStart settlecycle(Tables& t, int slot) {
   PLAYER& me = t.player[slot];
@@ -28,7 +29,7 @@ CycleStart settlecycle(Tables& t, int slot) {
   const bool dead = me.status == 0;
   if (dead) {
     me.status = 1;
-    me.moves = static_cast<std::int16_t>(me.moves - 2);
+    me.moves = static_cast<std::int16_t>(me.moves - krevivecost);
   }
   if (isslot(me.target)) t.player[me.target].status = 1;
   return dead ? CycleStart::revived : CycleStart::alive;
@@ -65,6 +66,7 @@ bool startcycle(Session& s) {
     return false;
   }
   if (start == CycleStart::revived) {
+    static_assert(krevivecost == 2, "the text below names the cost");
     say(s, "\nI am reviving you now....it is costing you 2 moves\n");
     waitforkey(s);
   }

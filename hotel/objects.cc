@@ -1,6 +1,7 @@
 #include "hotel/objects.h"
 
 #include "common/names.h"
+#include "common/rules.h"
 #include "visit/commit.h"
 #include "visit/prompts.h"
 
@@ -27,7 +28,7 @@ void refuse(Session& s, const char* text) {
 enum class Take { taken, nothere, weaponsfull, defencesfull, untakeable };
 
 // Takes object n into slot me when it lies in the room where he stands now
-// and he carries fewer than two of its type now.
+// and he carries fewer than the limit of its type now.
 Take take(Tables& t, int me, int n) {
   if (n < 1 || n >= kobjectcount) return Take::nothere;
   OBJECT& o = t.object[n];
@@ -36,7 +37,7 @@ Take take(Tables& t, int me, int n) {
   if (o.type != 0 && o.type != 1) return Take::untakeable;  // neither weapon nor defence
   const bool weapon = o.type == 0;
   std::int16_t& carried = weapon ? p.weop : p.defs;
-  if (carried >= 2) return weapon ? Take::weaponsfull : Take::defencesfull;
+  if (carried >= carrylimit(o.type)) return weapon ? Take::weaponsfull : Take::defencesfull;
   o.location = static_cast<std::int16_t>(me);
   o.select = 1;
   ++carried;
@@ -64,6 +65,7 @@ void takeobject(Session& s) {
   const int n = startswithnumber(line) ? toint16(line) : 0;
   Take taken = Take::nothere;
   commit(s, [&](Tables& t) { taken = take(t, s.me, n); });
+  static_assert(kweaponlimit == 2 && kdefencelimit == 2, "the refusals name the limits");
   switch (taken) {
     case Take::nothere: refuse(s, "\n\nThat object is not here!!! \n Hit Enter to continue"); break;
     case Take::weaponsfull: refuse(s, "You can only have two weapons\n Press enter"); break;

@@ -20,7 +20,7 @@ std::string images(const Tables& t) { return playersimage(t) + objectsimage(t) +
 
 struct Refused {
   const char* what;
-  std::function<Outcome(Tables&)> change;
+  std::function<Result<Outcome>(Tables&)> change;
   std::string refusal;
   std::function<void(Tables&)> prepare = [](Tables&) {};
 };
@@ -34,14 +34,14 @@ TEST_P(Refusal, SaysWhyInOneLineAndChangesNothing) {
   Tables t = smallgame();
   GetParam().prepare(t);
   const std::string before = images(t);
-  const Outcome outcome = GetParam().change(t);
-  EXPECT_EQ(outcome.refusal, GetParam().refusal);
-  EXPECT_EQ(outcome.refusal.find('\n'), std::string::npos);
-  EXPECT_TRUE(outcome.events.empty());
+  const Result<Outcome> outcome = GetParam().change(t);
+  ASSERT_FALSE(outcome.ok()) << outcome->said;
+  EXPECT_EQ(outcome.status().reason(), GetParam().refusal);
+  EXPECT_EQ(outcome.status().reason().find('\n'), std::string::npos);
   EXPECT_TRUE(samebytes(images(t), before));
 }
 
-Outcome deleting(Tables& t, const char* which, std::set<int> playing = {}) {
+Result<Outcome> deleting(Tables& t, const char* which, std::set<int> playing = {}) {
   Random random;
   FakeClock clock;
   return deleteplayer(t, which, random, clock, playing);
@@ -86,10 +86,10 @@ INSTANTIATE_TEST_SUITE_P(Changes, Refusal, testing::ValuesIn(krefusals), [](cons
 TEST(Rename, GivesTheSlotTheNewNameWholeAndNothingElse) {
   Tables t = smallgame();
   Tables expected = t;
-  const Outcome outcome = renameplayer(t, "Alice", "ALICE");
-  EXPECT_EQ(outcome.refusal, "");
-  EXPECT_EQ(outcome.said, "slot 2 renamed from \"Alice\" to \"ALICE\"");
-  EXPECT_EQ(outcome.events, std::vector<std::string>{"rename slot=2 from=\"Alice\" to=\"ALICE\""});
+  const Result<Outcome> outcome = renameplayer(t, "Alice", "ALICE");
+  ASSERT_TRUE(outcome.ok()) << outcome.status().reason();
+  EXPECT_EQ(outcome->said, "slot 2 renamed from \"Alice\" to \"ALICE\"");
+  EXPECT_EQ(outcome->events, std::vector<std::string>{"rename slot=2 from=\"Alice\" to=\"ALICE\""});
   // The old bytes after the NUL go with the old name.
   std::memset(expected.player[2].playername, 0, sizeof expected.player[2].playername);
   std::strcpy(expected.player[2].playername, "ALICE");
@@ -99,29 +99,30 @@ TEST(Rename, GivesTheSlotTheNewNameWholeAndNothingElse) {
 TEST(Rename, TakesANameOf80CharactersAndBytesBeyondASCII) {
   Tables t = smallgame();
   const std::string longest(80, 'z');
-  EXPECT_EQ(renameplayer(t, "3", longest).refusal, "");
+  EXPECT_TRUE(renameplayer(t, "3", longest).ok());
   EXPECT_EQ(textof(t.player[3].playername), longest);
   EXPECT_EQ(t.player[3].playername[80], '\0');
-  EXPECT_EQ(renameplayer(t, "3", "Jos\xc3\xa9").refusal, "");
+  EXPECT_TRUE(renameplayer(t, "3", "Jos\xc3\xa9").ok());
   EXPECT_EQ(textof(t.player[3].playername), "Jos\xc3\xa9");
 }
 
 TEST(Rename, ToTheNameItHasChangesNothing) {
   Tables t = smallgame();
   const std::string before = images(t);
-  const Outcome outcome = renameplayer(t, "1", "Red Ryder");
-  EXPECT_EQ(outcome.refusal, "");
-  EXPECT_EQ(outcome.said, "slot 1 (Red Ryder) has that name already; nothing changed");
-  EXPECT_TRUE(outcome.events.empty());
+  const Result<Outcome> outcome = renameplayer(t, "1", "Red Ryder");
+  ASSERT_TRUE(outcome.ok()) << outcome.status().reason();
+  EXPECT_EQ(outcome->said, "slot 1 (Red Ryder) has that name already; nothing changed");
+  EXPECT_TRUE(outcome->events.empty());
   EXPECT_TRUE(samebytes(images(t), before));
 }
 
 TEST(Moves, OnTheDayOfHisLastGrantSetsTheMovesAlone) {
   Tables t = smallgame();
   Tables expected = t;
-  const Outcome outcome = setmoves(t, "Alice", -3, 15);
-  EXPECT_EQ(outcome.said, "slot 2 (Alice) has -3 moves now (had 20)");
-  EXPECT_EQ(outcome.events, std::vector<std::string>{"moves slot=2 from=20 to=-3"});
+  const Result<Outcome> outcome = setmoves(t, "Alice", -3, 15);
+  ASSERT_TRUE(outcome.ok()) << outcome.status().reason();
+  EXPECT_EQ(outcome->said, "slot 2 (Alice) has -3 moves now (had 20)");
+  EXPECT_EQ(outcome->events, std::vector<std::string>{"moves slot=2 from=20 to=-3"});
   expected.player[2].moves = -3;
   EXPECT_TRUE(samebytes(images(t), images(expected)));
 }
@@ -130,10 +131,11 @@ TEST(Moves, OnAnotherDayGivesTodaysGrantFirst) {
   Tables t = smallgame();
   t.player[2].stop = 2;
   Tables expected = t;
-  const Outcome outcome = setmoves(t, "2", 99, 16);
-  EXPECT_EQ(outcome.said, "slot 2 (Alice) has 99 moves now (had 20); today's grant was given first, so his next "
+  const Result<Outcome> outcome = setmoves(t, "2", 99, 16);
+  ASSERT_TRUE(outcome.ok()) << outcome.status().reason();
+  EXPECT_EQ(outcome->said, "slot 2 (Alice) has 99 moves now (had 20); today's grant was given first, so his next "
                           "visit keeps them");
-  EXPECT_EQ(outcome.events, (std::vector<std::string>{"grant slot=2 day=16 from_day=15", "moves slot=2 from=20 to=99"}));
+  EXPECT_EQ(outcome->events, (std::vector<std::string>{"grant slot=2 day=16 from_day=15", "moves slot=2 from=20 to=99"}));
   expected.player[2].moves = 99;
   expected.player[2].day = 16;
   expected.player[2].stop = 0;
@@ -143,24 +145,27 @@ TEST(Moves, OnAnotherDayGivesTodaysGrantFirst) {
 TEST(Moves, TheSameOnTheSameDayChangesNothing) {
   Tables t = smallgame();
   const std::string before = images(t);
-  const Outcome outcome = setmoves(t, "Alice", 20, 15);
-  EXPECT_EQ(outcome.said, "slot 2 (Alice) has 20 moves already; nothing changed");
-  EXPECT_TRUE(outcome.events.empty());
+  const Result<Outcome> outcome = setmoves(t, "Alice", 20, 15);
+  ASSERT_TRUE(outcome.ok()) << outcome.status().reason();
+  EXPECT_EQ(outcome->said, "slot 2 (Alice) has 20 moves already; nothing changed");
+  EXPECT_TRUE(outcome->events.empty());
   EXPECT_TRUE(samebytes(images(t), before));
 }
 
 TEST(Revive, BringsTheDeadBackWhereHeStandsAndLeavesTheLivingAlone) {
   Tables t = smallgame();
   Tables expected = t;
-  Outcome outcome = reviveplayer(t, "Red Ryder");
-  EXPECT_EQ(outcome.said, "slot 1 (Red Ryder) is alive again");
-  EXPECT_EQ(outcome.events, std::vector<std::string>{"revive slot=1 from_status=0"});
+  Result<Outcome> outcome = reviveplayer(t, "Red Ryder");
+  ASSERT_TRUE(outcome.ok()) << outcome.status().reason();
+  EXPECT_EQ(outcome->said, "slot 1 (Red Ryder) is alive again");
+  EXPECT_EQ(outcome->events, std::vector<std::string>{"revive slot=1 from_status=0"});
   expected.player[1].status = 1;
   EXPECT_TRUE(samebytes(images(t), images(expected)));
 
   outcome = reviveplayer(t, "Red Ryder");
-  EXPECT_EQ(outcome.said, "slot 1 (Red Ryder) is alive already; nothing changed");
-  EXPECT_TRUE(outcome.events.empty());
+  ASSERT_TRUE(outcome.ok()) << outcome.status().reason();
+  EXPECT_EQ(outcome->said, "slot 1 (Red Ryder) is alive already; nothing changed");
+  EXPECT_TRUE(outcome->events.empty());
   EXPECT_TRUE(samebytes(images(t), images(expected)));
 }
 
@@ -189,19 +194,19 @@ TEST(Delete, FreesTheSlotDropsWhatHeCarriedAndGivesHisHuntersNewTargetsByTheRule
 
   Random random;
   // Bob plays now; that keeps nobody else from being deleted.
-  const Outcome outcome = deleteplayer(t, "Fay", random, clock, {3});
-  EXPECT_EQ(outcome.refusal, "");
+  const Result<Outcome> outcome = deleteplayer(t, "Fay", random, clock, {3});
+  ASSERT_TRUE(outcome.ok()) << outcome.status().reason();
   EXPECT_TRUE(samebytes(images(t), images(expected)));
   for (int hunter : {0, 1, 3}) {
     const int target = t.player[hunter].target;
     EXPECT_TRUE(inplay(t, target) && target != hunter) << hunter << " hunts " << target;
   }
   const auto target = [&](int hunter) { return std::to_string(expected.player[hunter].target); };
-  EXPECT_EQ(outcome.events, std::vector<std::string>{"delete slot=6 name=\"Fay\" room=22 objects=31,170 hunters=0:" +
+  EXPECT_EQ(outcome->events, std::vector<std::string>{"delete slot=6 name=\"Fay\" room=22 objects=31,170 hunters=0:" +
                                                       target(0) + ",1:" + target(1) + ",3:" + target(3)});
-  EXPECT_TRUE(outcome.said.starts_with("slot 6 (Fay) deleted; what he carried lies in room 22 (objects 31,170); slot 0 "
+  EXPECT_TRUE(outcome->said.starts_with("slot 6 (Fay) deleted; what he carried lies in room 22 (objects 31,170); slot 0 "
                                        "now hunts slot " + target(0)))
-      << outcome.said;
+      << outcome->said;
   EXPECT_TRUE(checkrecords(t).empty());
 }
 
@@ -213,7 +218,7 @@ TEST(Delete, EveryClockSecondGivesEveryHunterAPlayerInPlay) {
     FakeClock clock;
     clock.now = second;
     Random random;
-    ASSERT_EQ(deleteplayer(t, "3", random, clock, {}).refusal, "");
+    ASSERT_TRUE(deleteplayer(t, "3", random, clock, {}).ok());
     for (int hunter : {0, 2}) {
       const int target = t.player[hunter].target;
       EXPECT_TRUE(inplay(t, target) && target != hunter) << "second " << second << ": " << hunter << " hunts " << target;
@@ -228,9 +233,10 @@ TEST(Delete, AHunterWhomTheRuleHasNobodyToGiveKeepsTheFreedSlot) {
   // Big Bomber alone with Red Ryder: once Red Ryder goes, the draw has nobody for him.
   Random random;
   FakeClock clock;
-  const Outcome outcome = deleteplayer(t, "1", random, clock, {});
+  const Result<Outcome> outcome = deleteplayer(t, "1", random, clock, {});
+  ASSERT_TRUE(outcome.ok()) << outcome.status().reason();
   EXPECT_EQ(t.player[0].target, 1);
-  EXPECT_TRUE(outcome.said.ends_with("; slot 0 keeps target 1: nobody else can be drawn for him yet")) << outcome.said;
+  EXPECT_TRUE(outcome->said.ends_with("; slot 0 keeps target 1: nobody else can be drawn for him yet")) << outcome->said;
   EXPECT_TRUE(checkrecords(t).empty());
 }
 
@@ -239,7 +245,7 @@ TEST(Delete, OfADamagedSlotStandingNowhereLeavesWhatHeCarriedInTheLobby) {
   t.player[1].location = 150;
   Random random;
   FakeClock clock;
-  ASSERT_EQ(deleteplayer(t, "1", random, clock, {}).refusal, "");
+  ASSERT_TRUE(deleteplayer(t, "1", random, clock, {}).ok());
   EXPECT_EQ(t.object[30].select, 0);
   EXPECT_EQ(t.object[30].location, klobby);
 }

@@ -232,6 +232,36 @@ TEST_F(Command, CheckSaysEachProblemOnStandardOutputAndEndsWithStatus1) {
   EXPECT_EQ(game.log(), "");
 }
 
+// A data file whose size cannot be had for a reason other than its absence
+// is not taken for a missing one: check and repair stop, say why and change
+// nothing.
+class UnmeasurableObjects : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  Result<std::uint64_t> filesize(const std::string& path) override {
+    if (path.ends_with("objects.gs")) return Status::error(path, "Input/output error");
+    return ForwardingFileSystem::filesize(path);
+  }
+};
+
+TEST_F(Command, CheckAndRepairStopAtAFileWhoseSizeCannotBeHad) {
+  Tables damaged = smallgame();
+  damaged.player[2].weop = 1;
+  writebytes(game.data("players.gs"), playersimage(damaged));
+  const std::string before = game.images();
+  for (const char* command : {"check", "repair"}) {
+    PosixFileSystem disk;
+    UnmeasurableObjects files(disk);
+    const AdminRun ran = rungsadmin({"--dir", game.dir.path().string(), command}, clock, files);
+    EXPECT_EQ(ran.status, 3) << command;
+    EXPECT_EQ(ran.out, "") << command;
+    EXPECT_TRUE(ran.errors.starts_with("gsadmin: cannot read the game: ")) << ran.errors;
+    EXPECT_NE(ran.errors.find("objects.gs: Input/output error"), std::string::npos) << ran.errors;
+    EXPECT_EQ(game.images(), before) << command;
+  }
+  EXPECT_EQ(stray(), "");
+}
+
 TEST_F(Command, RepairBacksUpTheFilesMendsEachProblemAndThenCheckPasses) {
   Tables damaged = smallgame();
   damaged.player[2].weop = 1;

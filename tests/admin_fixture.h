@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "admin/check.h"
 #include "admin/command.h"
 #include "common/map.h"
 #include "common/rules.h"
@@ -72,6 +74,13 @@ inline Tables smallgame() {
   t.nark[3] = SQUEL{0, 3, 78};
   t.nark[4] = SQUEL{1, 2, 10};
   return t;
+}
+
+// The lines check or repair prints of its problems or mends.
+inline std::vector<std::string> linesof(const std::vector<Problem>& problems) {
+  std::vector<std::string> out;
+  for (const Problem& p : problems) out.push_back(p.line());
+  return out;
 }
 
 // Two byte images alike, or where they first differ (not the whole images,

@@ -20,11 +20,11 @@ std::string images(const Tables& t) { return playersimage(t) + objectsimage(t) +
 
 // The round trip through the text of the JSON, as export and import make it.
 Tables roundtrip(const Tables& game) {
-  Json parsed;
-  EXPECT_FALSE(parsegame(exportgame(game).dump(2, ' ', true), parsed));
+  const Result<Json> parsed = parsegame(exportgame(game).dump(2, ' ', true));
+  EXPECT_TRUE(parsed.ok()) << parsed.status().message();
   Tables back;
-  const std::optional<Problem> problem = importgame(parsed, back);
-  EXPECT_FALSE(problem) << problem->line();
+  const Status imported = importgame(parsed.valueor(Json()), back);
+  EXPECT_TRUE(imported.ok()) << imported.message();
   return back;
 }
 
@@ -102,9 +102,9 @@ TEST_P(BrokenImport, ChangesNothingAndNamesItsFirstErrorByItsPlace) {
   GetParam().breakit(json);
   Tables now = sampletables(3);
   const std::string before = images(now);
-  const std::optional<Problem> problem = importgame(json, now);
-  ASSERT_TRUE(problem);
-  EXPECT_EQ(problem->line(), GetParam().error);
+  const Status problem = importgame(json, now);
+  ASSERT_FALSE(problem.ok());
+  EXPECT_EQ(problem.message(), GetParam().error);
   EXPECT_TRUE(samebytes(images(now), before));
 }
 
@@ -187,10 +187,9 @@ void PrintTo(const Unparsed& u, std::ostream* out) { *out << shown(u.text); }
 class NotJson : public testing::TestWithParam<Unparsed> {};
 
 TEST_P(NotJson, IsNamedWithItsLineAndColumn) {
-  Json json;
-  const std::optional<Problem> problem = parsegame(GetParam().text, json);
-  ASSERT_TRUE(problem);
-  EXPECT_EQ(problem->line(), GetParam().error);
+  const Result<Json> parsed = parsegame(GetParam().text);
+  ASSERT_FALSE(parsed.ok());
+  EXPECT_EQ(parsed.status().message(), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

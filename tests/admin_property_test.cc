@@ -74,21 +74,21 @@ TEST(Damage, AnExportImportsBackExactlyWhenCheckFindsTheRecordsWhole) {
   int imported = 0;
   for (int round = 0; round < kimportrounds; ++round) {
     const Tables t = damaged(damage);
-    nlohmann::ordered_json json;
-    ASSERT_FALSE(parsegame(exportgame(t).dump(2, ' ', true), json)) << "round " << round;
+    const Result<nlohmann::ordered_json> json = parsegame(exportgame(t).dump(2, ' ', true));
+    ASSERT_TRUE(json.ok()) << "round " << round;
     Tables back = sampletables(1);
     const std::string other = playersimage(back) + objectsimage(back) + squelsimage(back);
-    const std::optional<Problem> problem = importgame(json, back);
+    const Status problem = importgame(*json, back);
     const std::vector<Problem> found = checkrecords(t);
     if (found.empty()) {
-      ASSERT_FALSE(problem) << "round " << round << ": " << problem->line();
+      ASSERT_TRUE(problem.ok()) << "round " << round << ": " << problem.message();
       EXPECT_TRUE(samebytes(playersimage(back) + objectsimage(back) + squelsimage(back),
                             playersimage(t) + objectsimage(t) + squelsimage(t)))
           << "round " << round;
       ++imported;
     } else {
-      ASSERT_TRUE(problem) << "round " << round;
-      EXPECT_EQ(problem->line(), found.front().line()) << "round " << round;
+      ASSERT_FALSE(problem.ok()) << "round " << round;
+      EXPECT_EQ(problem.message(), found.front().line()) << "round " << round;
       EXPECT_EQ(playersimage(back) + objectsimage(back) + squelsimage(back), other) << "round " << round;
     }
   }

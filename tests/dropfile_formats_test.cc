@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "dropfile/dropfile.h"
 #include "tests/support/dropfiles.h"
@@ -136,7 +137,7 @@ struct LineCase {
   const char* what;
   std::string bytes;
   bool socket;
-  int handle;
+  std::optional<int> handle;
 };
 
 void PrintTo(const LineCase& c, std::ostream* out) { *out << c.what; }
@@ -153,16 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Door32Line,
     testing::Values(LineCase{"telnet", dropfile(11, {{1, "2"}, {2, "5"}}), true, 5},
                     LineCase{"blanks around the handle", dropfile(11, {{1, "2"}, {2, " 12 "}}, "\n"), true, 12},
-                    LineCase{"local", dropfile(11, {{1, "0"}, {2, "5"}}), false, -1},
-                    LineCase{"serial", dropfile(11, {{1, "1"}, {2, "3"}}), false, -1},
-                    LineCase{"text", dropfile(11, {{1, "2"}, {2, "abc"}}), true, -1},
-                    LineCase{"negative", dropfile(11, {{1, "2"}, {2, "-3"}}), true, -1},
-                    LineCase{"no socket: standard input and output", dropfile(11, {{1, "2"}, {2, "-1"}}), false, -1},
-                    LineCase{"no socket, with blanks", dropfile(11, {{1, "2"}, {2, " -1 "}}), false, -1},
-                    LineCase{"digits and text", dropfile(11, {{1, "2"}, {2, "5x"}}), true, -1},
-                    LineCase{"too large", dropfile(11, {{1, "2"}, {2, "99999999999"}}), true, -1},
-                    LineCase{"empty", dropfile(11, {{1, "2"}, {2, ""}}), true, -1},
-                    LineCase{"missing", "2", true, -1},
+                    LineCase{"local", dropfile(11, {{1, "0"}, {2, "5"}}), false, std::nullopt},
+                    LineCase{"serial", dropfile(11, {{1, "1"}, {2, "3"}}), false, std::nullopt},
+                    LineCase{"text", dropfile(11, {{1, "2"}, {2, "abc"}}), true, std::nullopt},
+                    LineCase{"negative", dropfile(11, {{1, "2"}, {2, "-3"}}), true, std::nullopt},
+                    LineCase{"no socket: standard input and output", dropfile(11, {{1, "2"}, {2, "-1"}}), false, std::nullopt},
+                    LineCase{"no socket, with blanks", dropfile(11, {{1, "2"}, {2, " -1 "}}), false, std::nullopt},
+                    LineCase{"digits and text", dropfile(11, {{1, "2"}, {2, "5x"}}), true, std::nullopt},
+                    LineCase{"too large", dropfile(11, {{1, "2"}, {2, "99999999999"}}), true, std::nullopt},
+                    LineCase{"empty", dropfile(11, {{1, "2"}, {2, ""}}), true, std::nullopt},
+                    LineCase{"missing", "2", true, std::nullopt},
                     LineCase{"handle 0 before Ctrl-Z", "2\r\n0\x1a", true, 0}),
     NamedByWhat());
 

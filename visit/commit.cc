@@ -29,7 +29,7 @@ void refresh(Session& s) {
   // A caller without a slot whom the same caller on another node has
   // registered meanwhile plays that slot from now on.
   if (s.me == knoslot) {
-    if (const int slot = slotofalias(s.tables, textof(s.door.alias)); slot >= 0) s.me = static_cast<std::int16_t>(slot);
+    if (const auto slot = slotofalias(s.tables, textof(s.door.alias))) s.me = static_cast<std::int16_t>(*slot);
   }
 }
 

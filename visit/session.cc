@@ -4,8 +4,8 @@
 
 namespace grimstay {
 
-int slotofalias(const Tables& t, const std::string& alias) {
-  int found = -1;
+std::optional<int> slotofalias(const Tables& t, const std::string& alias) {
+  std::optional<int> found;
   // The alias is cleaned at start-up; a name stored with a control byte
   // before names were cleaned is compared as cleaned too, so that its player
   // still finds his slot.

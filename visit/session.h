@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/log.h"
@@ -57,7 +58,7 @@ struct Session {
   const char* roomname(int number) const { return tables.rooms[isroom(number) ? number : 0].roomname; }
 };
 
-// The last slot whose name is the alias, or -1 when there is none.
-int slotofalias(const Tables& tables, const std::string& alias);
+// The last slot whose name is the alias; none when no slot has it.
+std::optional<int> slotofalias(const Tables& tables, const std::string& alias);
 
 }  // namespace grimstay
