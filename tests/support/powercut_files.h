@@ -1,0 +1,132 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace grimstay {
+
+// Thrown out of the call that follows the one after which the power was cut
+// (see cutafter): the process that made them is gone, and unwinds.
+struct PowerCut {
+  int call = 0;  // the number of the call after which the power went
+};
+
+// Files in memory that keep what a flush made durable apart from what is
+// merely visible, as a disk under POSIX does, so that a test can cut the
+// power and see what survives.
+//
+// A file is an inode with its visible bytes and its durable bytes (and its
+// mode, likewise); a name is a directory entry naming an inode. A file's
+// bytes and mode become durable at WritableFile::sync(); writefile,
+// appendfile and FileLock::setcontents change the visible bytes only. A
+// directory's entries (files created, renamed, replaced or removed in it,
+// directories made in it) become durable at syncdirectory() of that very
+// directory. A cut puts every directory back to its durable entries and
+// every inode back to its durable bytes: a name created and never flushed is
+// gone, a removal or rename not flushed is undone, and a name flushed whose
+// file was never flushed comes back with the bytes last flushed (empty for
+// a new file). The root directory always stands.
+//
+// Locks are those of one process, as in MemoryFileSystem: a lock taken while
+// another is held is refused. A cut drops every lock and mark.
+class PowercutFileSystem : public FileSystem {
+ public:
+  PowercutFileSystem();
+  ~PowercutFileSystem() override;
+  PowercutFileSystem(const PowercutFileSystem&) = delete;
+  PowercutFileSystem& operator=(const PowercutFileSystem&) = delete;
+
+  // The absolute path of a name, taken from the working directory.
+  std::string absolute(const std::string& name) const;
+  // Puts a file (and every directory above it) in place by absolute path,
+  // durable at once, as a test's starting state.
+  void put(const std::string& path, const std::string& bytes);
+  // The visible contents of a file by absolute path; nothing when there is none.
+  std::optional<std::string> get(const std::string& path) const;
+  // The names (not paths) of the entries visible in a directory.
+  std::set<std::string> namesin(const std::string& directory) const;
+
+  // Makes everything durable as it is visible now, as a clean shut-down does.
+  void flushall();
+  // Throws away everything not made durable, and every lock and mark.
+  void powercut();
+  // Cuts the power right after the call numbered `call` (counted from 1 from
+  // now on: every call of this file system, its files and its locks, reads
+  // and failed calls included): the next call throws PowerCut instead of
+  // being made. 0 cuts never. A process that ends after exactly `call`
+  // calls is not cut: the caller cuts then. Until restart(), every later
+  // call fails with an I/O error and changes nothing.
+  void cutafter(int call);
+  // Powers the disk up again after a cut, for the next process.
+  void restart();
+  bool cut() const { return dead_; }
+
+  // The calls since the count began, one line each: "readraw /d/players.gs",
+  // "sync /d/players.gs.000003", ...
+  const std::vector<std::string>& calls() const { return calls_; }
+  int callcount() const { return static_cast<int>(calls_.size()); }
+  int locksheld() const { return locks_; }
+
+  Result<std::string> currentdirectory() override;
+  Status changedirectory(const std::string& path) override;
+  Status makedirectory(const std::string& path) override;
+  bool isdirectory(const std::string& path) override;
+  Status renamefile(const std::string& from, const std::string& to) override;
+  Status removefile(const std::string& path) override;
+  Result<std::vector<std::string>> listdirectory(const std::string& path) override;
+  Result<std::string> readraw(const std::string& path, std::size_t max) override;
+  Result<std::unique_ptr<TextFile>> opentext(const std::string& path) override;
+  Status writefile(const std::string& path, const std::string& bytes) override;
+  Status appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) override;
+  Result<std::uint64_t> filesize(const std::string& path) override;
+  Result<FileMode> filemode(const std::string& path) override;
+  FileMode newfilemode() override;
+  Result<std::unique_ptr<WritableFile>> createtemporary(const std::string& prefix) override;
+  Status replacefile(const std::string& from, const std::string& to) override;
+  Status syncdirectory(const std::string& path) override;
+  Result<std::unique_ptr<FileLock>> lockfile(const std::string& path, LockMode mode, const FileMode& newmode) override;
+  Result<std::unique_ptr<FileLock>> trylockfile(const std::string& path) override;
+  Result<std::unique_ptr<FileLock>> markfile(const std::string& path, const FileMode& newmode) override;
+
+ private:
+  class Writer;
+  class Lock;
+
+  struct Inode {
+    bool directory = false;
+    std::string bytes, durablebytes;
+    FileMode mode{0644, std::nullopt}, durablemode{0644, std::nullopt};
+  };
+  using Entries = std::map<std::string, int>;  // absolute path: inode
+
+  // Counts a call and logs it; false when the disk is dead after a cut.
+  bool call(const std::string& what);
+  // Creates an inode and enters it, visibly, under a path.
+  int create(const std::string& full, bool directory, const FileMode& mode);
+  const Inode* fileat(const std::string& full) const;
+  Inode* fileat(const std::string& full);
+  bool hasdirectory(const std::string& full) const;
+  // Whether a writer or lock made in a generation belongs to the running
+  // process: one made before a cut, or used while the disk is dead, is not.
+  bool alive(int generation) const { return !dead_ && generation == generation_; }
+
+  std::map<int, Inode> inodes_;
+  Entries entries_, durable_;
+  std::string cwd_ = "/";
+  int nextinode_ = 1;
+  int temporaries_ = 0;
+  int locks_ = 0;
+  std::set<std::string> marks_;
+  int generation_ = 0;  // raised by every cut: writers and locks of before are dead
+  bool dead_ = false;
+  int cutafter_ = 0;
+  std::vector<std::string> calls_;
+};
+
+}  // namespace grimstay
