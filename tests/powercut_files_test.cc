@@ -120,6 +120,32 @@ TEST_P(Cut, KeepsWhatWasFlushedAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(Changes, Cut, testing::ValuesIn(kcases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// Two renames and a removal not flushed; a cut keeps the ones chosen, each
+// rename with both its names.
+TEST(Cut, KeepsTheEntryChangesItIsGivenOfThoseNotFlushed) {
+  const std::set<int> keeps[] = {{}, {2}, {0, 2}, {0, 1, 2}};
+  const Files afters[] = {
+      {{"a", "A"}, {"a.new", "A2"}, {"b", "B"}, {"b.new", "B2"}, {"journal", "J"}},
+      {{"a", "A"}, {"a.new", "A2"}, {"b", "B"}, {"b.new", "B2"}},
+      {{"a", "A2"}, {"b", "B"}, {"b.new", "B2"}},
+      {{"a", "A2"}, {"b", "B2"}},
+  };
+  for (std::size_t i = 0; i < std::size(keeps); ++i) {
+    PowercutFileSystem fs;
+    for (const auto& [name, bytes] : afters[0]) fs.put("/d/" + name, bytes);
+    ASSERT_TRUE(fs.replacefile("/d/a.new", "/d/a").ok());
+    ASSERT_TRUE(fs.replacefile("/d/b.new", "/d/b").ok());
+    ASSERT_TRUE(fs.removefile("/d/journal").ok());
+    EXPECT_EQ(fs.pendingchanges(), (std::vector<std::string>{"rename /d/a.new /d/a", "rename /d/b.new /d/b",
+                                                             "remove /d/journal"}));
+    fs.powercut(keeps[i]);
+    Files found;
+    for (const std::string& name : fs.namesin("/d")) found[name] = fs.get("/d/" + name).value_or("");
+    EXPECT_EQ(found, afters[i]) << "case " << i;
+    EXPECT_TRUE(fs.pendingchanges().empty());
+  }
+}
+
 TEST(Cut, ADirectoryNotFlushedIntoItsParentTakesItsFilesWithIt) {
   PowercutFileSystem fs;
   fs.put("/d/old.gs", "OLD");
@@ -144,6 +170,7 @@ TEST(Cut, AfterTheCountedCallTheNextThrowsAndTheDiskStaysDeadUntilRestarted) {
   EXPECT_EQ(fs.calls(), (std::vector<std::string>{"createtemporary /d/new.", "append /d/new.000001"}));
   EXPECT_FALSE(fs.readraw("/d/old.gs", 10).ok());
   EXPECT_FALSE(fs.readraw("/d/old.gs", 10).status().isnotfound()) << "a dead disk is no missing file";
+  fs.powercut();
   fs.restart();
   EXPECT_EQ(fs.namesin("/d"), std::set<std::string>{"old.gs"});
   EXPECT_FALSE((*file)->append("MORE").ok()) << "a file of the process before the cut";

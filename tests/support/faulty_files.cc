@@ -76,18 +76,38 @@ Status FaultyFileSystem::removefile(const std::string& path) {
 }
 
 Result<std::vector<std::string>> FaultyFileSystem::listdirectory(const std::string& path) {
+  if (readfails()) {
+    note("list " + path + " FAILED");
+    return readfailure(path);
+  }
   note("list " + path);
   return inner_.listdirectory(path);
 }
 
 Result<std::string> FaultyFileSystem::readraw(const std::string& path, std::size_t max) {
+  if (readfails()) {
+    note("read " + path + " FAILED");
+    return readfailure(path);
+  }
   note("read " + path);
   return inner_.readraw(path, max);
 }
 
 Result<std::unique_ptr<TextFile>> FaultyFileSystem::opentext(const std::string& path) {
+  if (readfails()) {
+    note("read " + path + " FAILED");
+    return readfailure(path);
+  }
   note("read " + path);
   return inner_.opentext(path);
+}
+
+Result<FileMode> FaultyFileSystem::filemode(const std::string& path) {
+  if (readfails()) {
+    note("mode " + path + " FAILED");
+    return readfailure(path);
+  }
+  return inner_.filemode(path);
 }
 
 Status FaultyFileSystem::writefile(const std::string& path, const std::string& bytes) {

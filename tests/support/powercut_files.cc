@@ -150,10 +150,12 @@ void PowercutFileSystem::put(const std::string& path, const std::string& bytes) 
   for (std::string dir = parentof(full); dir != "/"; dir = parentof(dir)) above.push_back(dir);
   for (auto dir = above.rbegin(); dir != above.rend(); ++dir) {
     if (!hasdirectory(*dir)) durable_[*dir] = create(*dir, true, FileMode{0755, std::nullopt});
+    std::erase_if(pending_, [&](const Change& change) { return change.path == *dir; });
   }
   Inode* file = fileat(full);
   if (file == nullptr) {
     durable_[full] = create(full, false, newfilemode());
+    std::erase_if(pending_, [&](const Change& change) { return change.path == full; });
     file = fileat(full);
   }
   file->bytes = file->durablebytes = bytes;
@@ -176,21 +178,41 @@ std::set<std::string> PowercutFileSystem::namesin(const std::string& directory) 
 
 void PowercutFileSystem::flushall() {
   durable_ = entries_;
+  pending_.clear();
   for (auto& [number, inode] : inodes_) {
     inode.durablebytes = inode.bytes;
     inode.durablemode = inode.mode;
   }
 }
 
-void PowercutFileSystem::powercut() {
+std::vector<std::string> PowercutFileSystem::pendingchanges() const {
+  std::vector<std::string> changes;
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    if (i == 0 || pending_[i].group != pending_[i - 1].group) changes.push_back(pending_[i].what);
+  }
+  return changes;
+}
+
+void PowercutFileSystem::powercut(const std::set<int>& kept) {
+  int ordinal = -1;
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    if (i == 0 || pending_[i].group != pending_[i - 1].group) ++ordinal;
+    if (!kept.count(ordinal)) continue;
+    const Change& change = pending_[i];
+    if (change.inode) durable_[change.path] = *change.inode;
+    else durable_.erase(change.path);
+  }
+  pending_.clear();
   // A durable entry stands only where its directory does, all the way up.
-  Entries kept;
+  Entries standing;
   for (const auto& [path, inode] : durable_) {  // in order: a directory before what it holds
     const std::string parent = parentof(path);
-    if (parent == "/" || (kept.count(parent) && inodes_.at(kept.at(parent)).directory)) kept[path] = inode;
+    if (parent == "/" || (standing.count(parent) && inodes_.at(standing.at(parent)).directory)) {
+      standing[path] = inode;
+    }
   }
-  entries_ = kept;
-  durable_ = std::move(kept);
+  entries_ = standing;
+  durable_ = std::move(standing);
   std::set<int> named{krootinode};
   for (const auto& [path, inode] : entries_) named.insert(inode);
   std::erase_if(inodes_, [&](const auto& inode) { return !named.count(inode.first); });
@@ -216,9 +238,9 @@ void PowercutFileSystem::restart() {
 
 bool PowercutFileSystem::call(const std::string& what) {
   if (dead_) return false;
+  if (watcher_) watcher_();
   if (cutafter_ != 0 && callcount() == cutafter_) {
     // The call to cut after is done, whatever it gave: this one is never made.
-    powercut();
     dead_ = true;
     throw PowerCut{cutafter_};
   }
@@ -232,7 +254,18 @@ int PowercutFileSystem::create(const std::string& full, bool directory, const Fi
   inode.directory = directory;
   inode.mode = inode.durablemode = mode;
   entries_[full] = number;
+  pending_.push_back({++changes_, full, number, "create " + full});
   return number;
+}
+
+void PowercutFileSystem::moveentry(const std::string& source, const std::string& target) {
+  const int inode = entries_.at(source);
+  entries_[target] = inode;
+  entries_.erase(source);
+  // One change of both names: a rename is never half made.
+  const std::string what = "rename " + source + " " + target;
+  pending_.push_back({++changes_, target, inode, what});
+  pending_.push_back({changes_, source, std::nullopt, what});
 }
 
 const PowercutFileSystem::Inode* PowercutFileSystem::fileat(const std::string& full) const {
@@ -286,8 +319,7 @@ Status PowercutFileSystem::renamefile(const std::string& from, const std::string
   if (fileat(source) == nullptr) return failure(from, ENOENT);
   if (entries_.count(target)) return failure(from, EEXIST);
   if (!hasdirectory(parentof(target))) return failure(from, ENOENT);
-  entries_[target] = entries_.at(source);
-  entries_.erase(source);
+  moveentry(source, target);
   return {};
 }
 
@@ -296,6 +328,7 @@ Status PowercutFileSystem::removefile(const std::string& path) {
   const std::string full = absolute(path);
   if (fileat(full) == nullptr) return failure(path, hasdirectory(full) ? EISDIR : ENOENT);
   entries_.erase(full);
+  pending_.push_back({++changes_, full, std::nullopt, "remove " + full});
   return {};
 }
 
@@ -382,8 +415,7 @@ Status PowercutFileSystem::replacefile(const std::string& from, const std::strin
   if (fileat(source) == nullptr) return failure(to, ENOENT);
   if (hasdirectory(target)) return failure(to, EISDIR);
   if (!hasdirectory(parentof(target))) return failure(to, ENOENT);
-  entries_[target] = entries_.at(source);
-  entries_.erase(source);
+  moveentry(source, target);
   return {};
 }
 
@@ -392,6 +424,7 @@ Status PowercutFileSystem::syncdirectory(const std::string& path) {
   const std::string full = absolute(path);
   if (!hasdirectory(full)) return failure(path, ENOENT);
   std::erase_if(durable_, [&](const auto& entry) { return parentof(entry.first) == full; });
+  std::erase_if(pending_, [&](const Change& change) { return parentof(change.path) == full; });
   for (const auto& [entry, inode] : entries_) {
     if (parentof(entry) == full) durable_[entry] = inode;
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,6 +34,12 @@ struct PowerCut {
 // file was never flushed comes back with the bytes last flushed (empty for
 // a new file). The root directory always stands.
 //
+// POSIX promises nothing of the entry changes not flushed, so a cut may
+// also keep any of them (a disk that wrote some of its metadata before the
+// power went): each change (a creation, a removal, a rename of both its
+// names at once) is numbered from 0 in the order it was made since its
+// directory was last flushed, and a cut keeps the ones given.
+//
 // Locks are those of one process, as in MemoryFileSystem: a lock taken while
 // another is held is refused. A cut drops every lock and mark.
 class PowercutFileSystem : public FileSystem {
@@ -54,18 +61,27 @@ class PowercutFileSystem : public FileSystem {
 
   // Makes everything durable as it is visible now, as a clean shut-down does.
   void flushall();
-  // Throws away everything not made durable, and every lock and mark.
-  void powercut();
-  // Cuts the power right after the call numbered `call` (counted from 1 from
+  // The entry changes not yet flushed, in the order they were made:
+  // "rename /d/a /d/b", "remove /d/c", "create /d/e".
+  std::vector<std::string> pendingchanges() const;
+  // Throws away everything not made durable but the entry changes numbered
+  // in kept (see pendingchanges), and every lock and mark.
+  void powercut(const std::set<int>& kept = {});
+  // Stops the disk right after the call numbered `call` (counted from 1 from
   // now on: every call of this file system, its files and its locks, reads
   // and failed calls included): the next call throws PowerCut instead of
-  // being made. 0 cuts never. A process that ends after exactly `call`
-  // calls is not cut: the caller cuts then. Until restart(), every later
-  // call fails with an I/O error and changes nothing.
+  // being made, and every call after it fails with an I/O error and changes
+  // nothing, until restart(). What the disk keeps is then powercut()'s to
+  // say. 0 stops it never; a process that ends after exactly `call` calls
+  // is not stopped.
   void cutafter(int call);
   // Powers the disk up again after a cut, for the next process.
   void restart();
   bool cut() const { return dead_; }
+
+  // Calls watcher before each call is made (with what the calls before it
+  // left visible), until cleared with an empty one.
+  void watch(std::function<void()> watcher) { watcher_ = std::move(watcher); }
 
   // The calls since the count began, one line each: "readraw /d/players.gs",
   // "sync /d/players.gs.000003", ...
@@ -107,6 +123,16 @@ class PowercutFileSystem : public FileSystem {
 
   // Counts a call and logs it; false when the disk is dead after a cut.
   bool call(const std::string& what);
+  // One entry change not yet flushed: a name given an inode, or taken away.
+  struct Change {
+    int group;  // the changes one call made share it
+    std::string path;
+    std::optional<int> inode;
+    std::string what;
+  };
+
+  // Moves an inode's entry to another name.
+  void moveentry(const std::string& source, const std::string& target);
   // Creates an inode and enters it, visibly, under a path.
   int create(const std::string& full, bool directory, const FileMode& mode);
   const Inode* fileat(const std::string& full) const;
@@ -118,6 +144,8 @@ class PowercutFileSystem : public FileSystem {
 
   std::map<int, Inode> inodes_;
   Entries entries_, durable_;
+  std::vector<Change> pending_;  // in the order they were made
+  int changes_ = 0;
   std::string cwd_ = "/";
   int nextinode_ = 1;
   int temporaries_ = 0;
@@ -127,6 +155,7 @@ class PowercutFileSystem : public FileSystem {
   bool dead_ = false;
   int cutafter_ = 0;
   std::vector<std::string> calls_;
+  std::function<void()> watcher_;
 };
 
 }  // namespace grimstay
