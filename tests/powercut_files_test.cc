@@ -146,6 +146,23 @@ TEST(Cut, KeepsTheEntryChangesItIsGivenOfThoseNotFlushed) {
   }
 }
 
+// A change kept without one before it that it needs is not kept either.
+TEST(Cut, KeepsNoChangeWithoutTheEarlierOnesItNeeds) {
+  PowercutFileSystem fs;
+  fs.put("/d/log", "OLD");
+  ASSERT_TRUE(fs.replacefile("/d/log", "/d/log.1").ok());
+  ASSERT_TRUE(fs.appendfile("/d/log", "new", fs.newfilemode()).ok());
+  ASSERT_TRUE(fs.makedirectory("/d/sub").ok());
+  ASSERT_TRUE(fs.writefile("/d/sub/file", "F").ok());
+  ASSERT_TRUE(fs.syncdirectory("/d/sub").ok());
+  ASSERT_TRUE(fs.writefile("/d/other", "O").ok());
+  ASSERT_EQ(fs.pendingchanges(), (std::vector<std::string>{"rename /d/log /d/log.1", "create /d/log",
+                                                           "create /d/sub", "create /d/other"}));
+  fs.powercut({1, 3});
+  EXPECT_EQ(fs.namesin("/d"), (std::set<std::string>{"log", "other"}));
+  EXPECT_EQ(fs.get("/d/log"), "OLD") << "the new log's creation needs the old one renamed away";
+}
+
 TEST(Cut, ADirectoryNotFlushedIntoItsParentTakesItsFilesWithIt) {
   PowercutFileSystem fs;
   fs.put("/d/old.gs", "OLD");

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,10 +57,10 @@ inline void install(PowercutFileSystem& fs, const Files& files) {
   fs.put("/bbs/path.gs", kgamedir);
 }
 
-// The files of the given paths as they are now.
-inline Files filesnow(const PowercutFileSystem& fs, const Files& paths) {
+// The three data files as they are now.
+inline Files gamenow(const PowercutFileSystem& fs) {
   Files now;
-  for (const auto& [path, bytes] : paths) now[path] = fs.get(path);
+  for (const char* name : {kplayersfile, kobjectsfile, ksquelfile}) now[ingame(name)] = fs.get(ingame(name));
   return now;
 }
 
@@ -139,6 +140,8 @@ struct Commit {
   std::function<void(FileSystem& disk, const std::function<void()>& begin)> run;
 };
 
+inline void PrintTo(const Commit& commit, std::ostream* out) { *out << commit.name; }
+
 // The games a commit may leave: the one before it, then each that stood
 // between two of its transactions, the last the one after it.
 struct Games {
@@ -174,16 +177,16 @@ inline Games dryrun(const Commit& commit) {
   const Files initial = commit.initial();
   install(fs, initial);
   Games games;
-  games.add(initial);
+  games.add(gamenow(fs));
   commit.run(fs, [&] {
     fs.cutafter(0);
     fs.watch([&] {
-      if (leftovers(fs).empty()) games.add(filesnow(fs, initial));
+      if (leftovers(fs).empty()) games.add(gamenow(fs));
     });
   });
   fs.watch({});
   EXPECT_TRUE(leftovers(fs).empty()) << commit.name << ": a commit without a fault leaves its journal or temporaries";
-  games.add(filesnow(fs, initial));
+  games.add(gamenow(fs));
   games.calls = fs.callcount();
   games.log = fs.calls();
   return games;
@@ -201,7 +204,7 @@ inline std::string nextprocess(PowercutFileSystem& fs, const Games& games, Files
   if (!loaded.unsettled.ok()) return "the next start-up cannot settle: " + loaded.unsettled.message();
   Tables settled = read;
   if (Status done = settlegame(store, settled); !done.ok()) return "the next transaction fails: " + done.message();
-  after = filesnow(fs, games.states.front());
+  after = gamenow(fs);
   if (!games.has(after)) return "gives " + games.describe(after);
   if (fs.get(ingame(kjournalfile))) return "the next transaction leaves the journal";
   const Tables held = tablesof(*after.at(ingame(kplayersfile)), *after.at(ingame(kobjectsfile)),
@@ -229,14 +232,31 @@ inline std::string settlesafter(PowercutFileSystem& fs, const Games& games, File
   return "";
 }
 
-// Every failure of a sweep as one list, so that a failing sweep names each
-// case that fails at once.
-inline void expectnone(const char* name, const std::vector<std::string>& failures) {
-  std::string text;
-  for (std::size_t i = 0; i < failures.size() && i < 40; ++i) text += "\n  " + std::string(name) + ": " + failures[i];
-  if (failures.size() > 40) text += "\n  ...";
-  EXPECT_TRUE(failures.empty()) << failures.size() << " failing cases:" << text;
-}
+// The failures of a sweep, each problem once for each call it follows,
+// with the number of cases that show it and the first of them, so that a
+// failing sweep names them all.
+class Failures {
+ public:
+  void add(const std::string& where, const std::string& problem, const std::string& call = "") {
+    const std::string key = call + "\n" + problem;
+    auto [at, fresh] = cases_.try_emplace(key, where, 0);
+    if (fresh) order_.push_back(key);
+    ++at->second.second;
+  }
+  void expectnone(const char* name) const {
+    std::string text;
+    for (const std::string& key : order_) {
+      const auto& [first, count] = cases_.at(key);
+      text += "\n  " + std::string(name) + ": " + first + ": " + key.substr(key.find('\n') + 1);
+      if (count > 1) text += " (and " + std::to_string(count - 1) + " more)";
+    }
+    EXPECT_TRUE(order_.empty()) << order_.size() << " problems:" << text;
+  }
+
+ private:
+  std::map<std::string, std::pair<std::string, int>> cases_;  // problem: its first case and how many
+  std::vector<std::string> order_;
+};
 
 // The entry changes a cut keeps of those not flushed: none; each first
 // few, as a disk that writes its metadata in order; each one alone; all
@@ -270,7 +290,7 @@ inline std::vector<std::pair<std::set<int>, std::string>> keepings(const std::ve
 inline void sweeppowercuts(const Commit& commit) {
   const Games games = dryrun(commit);
   ASSERT_GT(games.states.size(), 1u) << commit.name << " changes nothing";
-  std::vector<std::string> failures;
+  Failures failures;
   // Runs the commit, stopping the disk after call k.
   auto runto = [&](PowercutFileSystem& fs, int k) {
     install(fs, commit.initial());
@@ -291,22 +311,23 @@ inline void sweeppowercuts(const Commit& commit) {
       runto(fs, k);
       const bool ended = !fs.cut();
       fs.powercut(kept);
-      const std::string where = "cut after call " + std::to_string(k) + " (" +
-                                games.log[static_cast<std::size_t>(k - 1)] + (ended ? ", the last" : "") + ")" + keeping;
+      const std::string& call = games.log[static_cast<std::size_t>(k - 1)];
+      const std::string where =
+          "cut after call " + std::to_string(k) + " (" + call + (ended ? ", the last" : "") + ")" + keeping;
       Files settled;
       if (std::string wrong = settlesafter(fs, games, &settled); !wrong.empty()) {
-        failures.push_back(where + ": " + wrong);
+        failures.add(where, wrong, call);
       } else if (ended && settled != games.states.back()) {
-        failures.push_back(where + ": the finished commit is lost: " + games.describe(settled));
+        failures.add(where, "the finished commit is lost: " + games.describe(settled), call);
       }
     }
   }
-  expectnone(commit.name, failures);
+  failures.expectnone(commit.name);
 }
 
-// Each read of the commit failing in turn with an I/O error; then a clean
-// process settles.
-inline void sweepreadfaults(const Commit& commit) {
+// Each read of the commit failing in turn with an I/O error (and, when
+// stays, every later read of that file too); then a clean process settles.
+inline void sweepreadfaults(const Commit& commit, bool stays) {
   const Games games = dryrun(commit);
   int reads = 0;
   {
@@ -318,19 +339,23 @@ inline void sweepreadfaults(const Commit& commit) {
     reads = counting.reads() - from;
   }
   ASSERT_GT(reads, 0) << commit.name << " reads nothing";
-  std::vector<std::string> failures;
+  Failures failures;
   for (int r = 1; r <= reads; ++r) {
     PowercutFileSystem fs;
     install(fs, commit.initial());
     FaultyFileSystem faulty(fs);
+    faulty.readfaultstays = stays;
     commit.run(faulty, [&] { faulty.readfailat = faulty.reads() + r; });
     std::string failed = "read " + std::to_string(r);
     for (const std::string& line : faulty.log()) {
-      if (line.ends_with(" FAILED")) failed += " (" + line.substr(0, line.size() - 7) + ")";
+      if (line.ends_with(" FAILED")) {
+        failed += " (" + line.substr(0, line.size() - 7) + (stays ? " and every later read of it" : "") + ")";
+        break;
+      }
     }
-    if (std::string wrong = settlesafter(fs, games); !wrong.empty()) failures.push_back(failed + " failing: " + wrong);
+    if (std::string wrong = settlesafter(fs, games); !wrong.empty()) failures.add(failed + " failing", wrong);
   }
-  expectnone(commit.name, failures);
+  failures.expectnone(commit.name);
 }
 
 }  // namespace grimstay

@@ -141,13 +141,50 @@ const Commit ksquelcreation{"squel.gs created at start-up", withoutsquels,
                               Visit v(disk);
                             }};
 
-const Commit kcommits[] = {kmove, ktake, kkill, kregistration, ksqueal, kfarewell, ksquelcreation};
+// The game after Tester took #30 in the Lobby.
+Tables taken() {
+  Tables t = threeplayers();
+  t.object[30].select = 1;
+  t.object[30].location = 2;
+  t.player[2].weop = 1;
+  return t;
+}
+
+// Tester's take of #30 broken off once its journal was in place: players.gs
+// and objects.gs are old, their new images wait beside them; pistol #31
+// lies in the Lobby too.
+Files brokentakefiles() {
+  Tables before = threeplayers(), after = taken();
+  putobject(before, 31, "pistol", 0, 10);
+  putobject(after, 31, "pistol", 0, 10);
+  Files files = gamefiles(before);
+  files[ingame("players.gs.BROKEN")] = playersimage(after);
+  files[ingame("objects.gs.BROKEN")] = objectsimage(after);
+  files[ingame(kjournalfile)] =
+      journaltext({{"players.gs.BROKEN", kplayersfile}, {"objects.gs.BROKEN", kobjectsfile}});
+  return files;
+}
+
+// The next visit after it takes #31.
+const Commit ktakeafterbrokentake{"take after a broken take", brokentakefiles,
+                                  [](FileSystem& disk, const std::function<void()>& begin) {
+                                    begin();
+                                    Visit v(disk);
+                                    v.playas(2);
+                                    v.console.type("31\r");
+                                    v.run([&] { takeobject(v.session); });
+                                  }};
+
+const Commit kcommits[] = {kmove,   ktake,     kkill,          kregistration,
+                           ksqueal, kfarewell, ksquelcreation, ktakeafterbrokentake};
 
 class EachCommit : public testing::TestWithParam<Commit> {};
 
 TEST_P(EachCommit, PowerCutAfterAnyCallLeavesTheGameBeforeOrAfterItWhole) { sweeppowercuts(GetParam()); }
 
-TEST_P(EachCommit, AReadFailingAnywhereFailsClosedOrSucceeds) { sweepreadfaults(GetParam()); }
+TEST_P(EachCommit, AReadFailingAnywhereFailsClosedOrSucceeds) { sweepreadfaults(GetParam(), false); }
+
+TEST_P(EachCommit, AFileThatCannotBeReadFromSomeReadOnFailsClosedOrSucceeds) { sweepreadfaults(GetParam(), true); }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EachCommit, testing::ValuesIn(kcommits), [](const testing::TestParamInfo<Commit>& info) {
   std::string name;
@@ -156,6 +193,102 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EachCommit, testing::ValuesIn(kcommits), [](cons
   }
   return name;
 });
+
+// Fails, with an I/O error, the replace onto one path, or every read of one.
+class FailingPath : public ForwardingFileSystem {
+ public:
+  FailingPath(FileSystem& inner, std::string replaced, std::string read)
+      : ForwardingFileSystem(inner), replaced_(std::move(replaced)), read_(std::move(read)) {}
+  Status replacefile(const std::string& from, const std::string& to) override {
+    return to == replaced_ ? Status::error(to, "Input/output error") : inner_.replacefile(from, to);
+  }
+  Result<std::string> readraw(const std::string& path, std::size_t max) override {
+    return path == read_ ? Status::error(path, "Input/output error") : inner_.readraw(path, max);
+  }
+
+ private:
+  std::string replaced_, read_;
+};
+
+// Tester's take of #30, whose rename onto objects.gs fails; then a visit that
+// cannot read the journal and saves at its farewell; then a plain visit.
+TEST(TwoFaults, ATakeWhoseSecondRenameFailsThenAVisitThatCannotReadTheJournalLeaveOneGame) {
+  PowercutFileSystem fs;
+  install(fs, threeplayersfiles());
+  {
+    FailingPath renamefails(fs, ingame(kobjectsfile), "");
+    Visit v(renamefails);
+    v.playas(2);
+    v.console.type("30\r");
+    v.run([&] { takeobject(v.session); });
+  }
+  ASSERT_TRUE(fs.get(ingame(kjournalfile))) << "the take was to stop past its journal";
+  {
+    FailingPath journalunreadable(fs, "", ingame(kjournalfile));
+    Visit v(journalunreadable);
+    v.playas(2);
+    v.run([&] { farewell(v.session, true); });
+  }
+  Visit plain(fs);
+  plain.playas(2);
+  plain.run([&] { farewell(plain.session, true); });
+  const Tables before = threeplayers(), after = taken();
+  const std::string players = fs.get(ingame(kplayersfile)).value_or(""),
+                    objects = fs.get(ingame(kobjectsfile)).value_or("");
+  const bool untaken = players == playersimage(before) && objects == objectsimage(before);
+  const bool took = players == playersimage(after) && objects == objectsimage(after);
+  EXPECT_TRUE(untaken || took) << "players.gs " << (players == playersimage(after) ? "new" : "old") << ", objects.gs "
+                               << (objects == objectsimage(after) ? "new" : "old");
+  EXPECT_TRUE(leftovers(fs).empty());
+}
+
+// The log past its size limit, moved aside by the next line: at no cut is a
+// line that was in it lost, nor a data file touched.
+TEST(LogRotation, APowerCutAnywhereKeepsTheOldLogWhole) {
+  const std::string full(klogsize, 'x'), older = "older lines\n";
+  const Files game = threeplayersfiles();
+  auto runto = [&](PowercutFileSystem& fs, int k) {
+    install(fs, game);
+    fs.put(ingame(klogfile), full);
+    fs.put(ingame(koldlogfile), older);
+    try {
+      Visit v(fs);
+      v.session.log.begin(1, "Tester");
+      fs.cutafter(k);
+      v.session.log.write("event");
+    } catch (const PowerCut&) {
+    }
+  };
+  int calls = 0;
+  {
+    PowercutFileSystem fs;
+    runto(fs, 0);
+    calls = fs.callcount();
+    ASSERT_EQ(fs.get(ingame(koldlogfile)), full) << "the log was to be moved aside";
+  }
+  Failures failures;
+  for (int k = 1; k <= calls; ++k) {
+    std::vector<std::string> pending;
+    {
+      PowercutFileSystem fs;
+      runto(fs, k);
+      pending = fs.pendingchanges();
+    }
+    for (const auto& [kept, keeping] : keepings(pending)) {
+      PowercutFileSystem fs;
+      runto(fs, k);
+      fs.powercut(kept);
+      const std::string log = fs.get(ingame(klogfile)).value_or(""), old = fs.get(ingame(koldlogfile)).value_or("");
+      const bool moved = old == full, stayed = log.starts_with(full) && old == older;
+      if (!moved && !stayed) {
+        failures.add("cut after call " + std::to_string(k) + keeping,
+                     "grimstay.log " + std::to_string(log.size()) + " bytes, grimstay.log.1 " + std::to_string(old.size()));
+      }
+      if (gamenow(fs) != game) failures.add("cut after call " + std::to_string(k) + keeping, "a data file changed");
+    }
+  }
+  failures.expectnone("log rotation");
+}
 
 }  // namespace
 }  // namespace grimstay

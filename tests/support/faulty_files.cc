@@ -60,6 +60,12 @@ bool FaultyFileSystem::fails(const std::string& what) {
   return failing;
 }
 
+bool FaultyFileSystem::readfails(const std::string& path) {
+  const bool failing = ++reads_ == readfailat || (!unreadable_.empty() && path == unreadable_);
+  if (failing && readfaultstays) unreadable_ = path;
+  return failing;
+}
+
 Status FaultyFileSystem::makedirectory(const std::string& path) {
   note("makedirectory " + path);
   return inner_.makedirectory(path);
@@ -76,7 +82,7 @@ Status FaultyFileSystem::removefile(const std::string& path) {
 }
 
 Result<std::vector<std::string>> FaultyFileSystem::listdirectory(const std::string& path) {
-  if (readfails()) {
+  if (readfails(path)) {
     note("list " + path + " FAILED");
     return readfailure(path);
   }
@@ -85,7 +91,7 @@ Result<std::vector<std::string>> FaultyFileSystem::listdirectory(const std::stri
 }
 
 Result<std::string> FaultyFileSystem::readraw(const std::string& path, std::size_t max) {
-  if (readfails()) {
+  if (readfails(path)) {
     note("read " + path + " FAILED");
     return readfailure(path);
   }
@@ -94,7 +100,7 @@ Result<std::string> FaultyFileSystem::readraw(const std::string& path, std::size
 }
 
 Result<std::unique_ptr<TextFile>> FaultyFileSystem::opentext(const std::string& path) {
-  if (readfails()) {
+  if (readfails(path)) {
     note("read " + path + " FAILED");
     return readfailure(path);
   }
@@ -103,7 +109,7 @@ Result<std::unique_ptr<TextFile>> FaultyFileSystem::opentext(const std::string& 
 }
 
 Result<FileMode> FaultyFileSystem::filemode(const std::string& path) {
-  if (readfails()) {
+  if (readfails(path)) {
     note("mode " + path + " FAILED");
     return readfailure(path);
   }

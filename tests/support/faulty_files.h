@@ -16,7 +16,9 @@ namespace grimstay {
 // writes half of its bytes, as a disk that fills up does). Reads are logged
 // and counted apart, from 1: reading a file (raw or as text), listing a
 // directory and asking a file's mode; the read numbered readfailat fails
-// with an I/O error, which is no "not found". A mode asked is logged only
+// with an I/O error, which is no "not found", and with readfaultstays so
+// does every later read of the same path (a file on a bad sector). A mode
+// asked is logged only
 // when it fails ("mode X FAILED"). The log's appends and the visits' marks
 // are no steps of a save: they pass through untouched.
 class FaultyFileSystem : public ForwardingFileSystem {
@@ -26,6 +28,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   int failat = 0;  // 0: nothing fails
   std::string reason = "No space left on device";
   int readfailat = 0;  // 0: every read succeeds
+  bool readfaultstays = false;
 
   // How many reads have been made.
   int reads() const { return reads_; }
@@ -58,7 +61,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   // Logs a step; true when it is the one to fail.
   bool fails(const std::string& what);
   // Counts a read; true when it is the one to fail.
-  bool readfails() { return ++reads_ == readfailat; }
+  bool readfails(const std::string& path);
   Status readfailure(const std::string& path) const { return Status::error(path, "Input/output error"); }
   // The injected failure, naming what failed.
   Status failure(const std::string& what) const { return Status::error(what, reason); }
@@ -66,6 +69,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
 
   int steps_ = 0;
   int reads_ = 0;
+  std::string unreadable_;  // the path whose reads keep failing
   int locks_ = 0;
   std::vector<std::string> log_;
 };

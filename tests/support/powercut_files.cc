@@ -194,13 +194,32 @@ std::vector<std::string> PowercutFileSystem::pendingchanges() const {
 }
 
 void PowercutFileSystem::powercut(const std::set<int>& kept) {
-  int ordinal = -1;
+  // The pending changes by group, in order, each group's items together.
+  std::vector<std::vector<const Change*>> groups;
   for (std::size_t i = 0; i < pending_.size(); ++i) {
-    if (i == 0 || pending_[i].group != pending_[i - 1].group) ++ordinal;
-    if (!kept.count(ordinal)) continue;
-    const Change& change = pending_[i];
-    if (change.inode) durable_[change.path] = *change.inode;
-    else durable_.erase(change.path);
+    if (i == 0 || pending_[i].group != pending_[i - 1].group) groups.emplace_back();
+    groups.back().push_back(&pending_[i]);
+  }
+  std::vector<bool> applied(groups.size(), false);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (!kept.count(static_cast<int>(g))) continue;
+    // A change needs its names and their directories as earlier changes left them.
+    std::set<std::string> needs;
+    for (const std::string& name : groups[g].front()->names) {
+      needs.insert(name);
+      needs.insert(parentof(name));
+    }
+    bool ready = true;
+    for (std::size_t h = 0; h < g && ready; ++h) {
+      if (applied[h]) continue;
+      for (const std::string& name : groups[h].front()->names) ready = ready && !needs.count(name);
+    }
+    if (!ready) continue;
+    for (const Change* change : groups[g]) {
+      if (change->inode) durable_[change->path] = *change->inode;
+      else durable_.erase(change->path);
+    }
+    applied[g] = true;
   }
   pending_.clear();
   // A durable entry stands only where its directory does, all the way up.
@@ -254,7 +273,7 @@ int PowercutFileSystem::create(const std::string& full, bool directory, const Fi
   inode.directory = directory;
   inode.mode = inode.durablemode = mode;
   entries_[full] = number;
-  pending_.push_back({++changes_, full, number, "create " + full});
+  pending_.push_back({++changes_, full, number, "create " + full, {full}});
   return number;
 }
 
@@ -264,8 +283,8 @@ void PowercutFileSystem::moveentry(const std::string& source, const std::string&
   entries_.erase(source);
   // One change of both names: a rename is never half made.
   const std::string what = "rename " + source + " " + target;
-  pending_.push_back({++changes_, target, inode, what});
-  pending_.push_back({changes_, source, std::nullopt, what});
+  pending_.push_back({++changes_, target, inode, what, {source, target}});
+  pending_.push_back({changes_, source, std::nullopt, what, {source, target}});
 }
 
 const PowercutFileSystem::Inode* PowercutFileSystem::fileat(const std::string& full) const {
@@ -328,7 +347,7 @@ Status PowercutFileSystem::removefile(const std::string& path) {
   const std::string full = absolute(path);
   if (fileat(full) == nullptr) return failure(path, hasdirectory(full) ? EISDIR : ENOENT);
   entries_.erase(full);
-  pending_.push_back({++changes_, full, std::nullopt, "remove " + full});
+  pending_.push_back({++changes_, full, std::nullopt, "remove " + full, {full}});
   return {};
 }
 

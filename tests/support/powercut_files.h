@@ -38,7 +38,10 @@ struct PowerCut {
 // also keep any of them (a disk that wrote some of its metadata before the
 // power went): each change (a creation, a removal, a rename of both its
 // names at once) is numbered from 0 in the order it was made since its
-// directory was last flushed, and a cut keeps the ones given.
+// directory was last flushed, and a cut keeps the ones given. A change is
+// kept only with every earlier one it needs: those that changed one of its
+// names or made one of their directories (a name cannot be created again
+// unless its removal stayed, nor entered in a directory that is gone).
 //
 // Locks are those of one process, as in MemoryFileSystem: a lock taken while
 // another is held is refused. A cut drops every lock and mark.
@@ -129,6 +132,7 @@ class PowercutFileSystem : public FileSystem {
     std::string path;
     std::optional<int> inode;
     std::string what;
+    std::vector<std::string> names;  // every name the call changed
   };
 
   // Moves an inode's entry to another name.
