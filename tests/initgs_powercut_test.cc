@@ -64,17 +64,13 @@ TEST(Initgs, APowerCutAnywhereLeavesNoGameOrTheWholeNewOne) {
   }
   Failures failures;
   for (int k = 1; k <= calls; ++k) {
-    std::vector<std::string> pending;
-    {
-      PowercutFileSystem fs;
-      runinitgs(fs, k);
-      pending = fs.pendingchanges();
-    }
-    for (const auto& [kept, keeping] : keepings(pending)) {
-      PowercutFileSystem fs;
-      runinitgs(fs, k);
-      const bool ended = !fs.cut();
-      const std::string call = fs.calls()[static_cast<std::size_t>(k - 1)];
+    PowercutFileSystem fs;
+    runinitgs(fs, k);
+    const bool ended = !fs.cut();
+    const PowercutFileSystem::Contents stopped = fs.contents();
+    const std::string call = fs.calls()[static_cast<std::size_t>(k - 1)];
+    for (const auto& [kept, keeping] : keepings(fs.pendingchanges())) {
+      fs.restore(stopped);
       fs.powercut(kept);
       if (std::string wrong = judge(fs, players, objects, ended); !wrong.empty()) {
         failures.add("cut after call " + std::to_string(k) + " (" + call + (ended ? ", the last" : "") + ")" + keeping,

@@ -96,12 +96,11 @@ inline OBJECT& putobject(Tables& t, int number, const char* name, int type, int 
 }
 
 // One visit of the door over a file system: a scripted caller, a fake clock
-// on the 15th, the real map, the data directory kgamedir, read at once
-// unless load is false.
+// on the 15th, the real map, and the data directory kgamedir, read at once.
 struct Visit {
-  explicit Visit(FileSystem& disk, bool load = true) : files(disk) {
+  explicit Visit(FileSystem& disk) : files(disk) {
     usedatadirectory(session, kgamedir);
-    if (load) loaded = opengame(session.store, session.tables);
+    opengame(session.store, session.tables);
     buildmap(session.tables.rooms);
     session.colour = colourslots(false);
     session.today = clock.day;
@@ -128,7 +127,6 @@ struct Visit {
   Random random;
   StringOut errors;
   Session session{console, clock, random, files, errors};
-  Loaded loaded;
 };
 
 // A commit to sweep: the files it starts from (a data file that is nothing
@@ -197,7 +195,7 @@ inline Games dryrun(const Commit& commit) {
 // it leaves.
 inline std::string nextprocess(PowercutFileSystem& fs, const Games& games, Files& after) {
   fs.restart();
-  Store store(fs, kgamedir);
+  auto store = storeon(fs, kgamedir);
   Tables read;
   const Loaded loaded = opengame(store, read);
   if (!loaded.objects || !loaded.players) return "the next start-up cannot open the data files";
@@ -207,7 +205,7 @@ inline std::string nextprocess(PowercutFileSystem& fs, const Games& games, Files
   after = gamenow(fs);
   if (!games.has(after)) return "gives " + games.describe(after);
   if (fs.get(ingame(kjournalfile))) return "the next transaction leaves the journal";
-  const Tables held = tablesof(*after.at(ingame(kplayersfile)), *after.at(ingame(kobjectsfile)),
+  const Tables held = tablesof(after.at(ingame(kplayersfile)).value_or(""), after.at(ingame(kobjectsfile)).value_or(""),
                                after.at(ingame(ksquelfile)).value_or(""));
   if (gamefiles(read) != gamefiles(held)) return "the start-up read a game other than the one the files hold";
   return "";
@@ -224,7 +222,7 @@ inline std::string settlesafter(PowercutFileSystem& fs, const Games& games, File
   if (second != first) return "a second cut turns " + games.describe(first) + " into " + games.describe(second);
   if (settled) *settled = first;
   // A commit, one that leaves every record as it is, clears the litter.
-  Store store(fs, kgamedir);
+  auto store = storeon(fs, kgamedir);
   Tables t;
   opengame(store, t);
   if (Status saved = savegame(store, t); !saved.ok()) return "the next save fails: " + saved.message();
@@ -300,18 +298,14 @@ inline void sweeppowercuts(const Commit& commit) {
     }
   };
   for (int k = 1; k <= games.calls; ++k) {
-    std::vector<std::string> pending;
-    {
-      PowercutFileSystem fs;
-      runto(fs, k);
-      pending = fs.pendingchanges();
-    }
-    for (const auto& [kept, keeping] : keepings(pending)) {
-      PowercutFileSystem fs;
-      runto(fs, k);
-      const bool ended = !fs.cut();
+    PowercutFileSystem fs;
+    runto(fs, k);
+    const bool ended = !fs.cut();
+    const PowercutFileSystem::Contents stopped = fs.contents();
+    const std::string& call = games.log[static_cast<std::size_t>(k - 1)];
+    for (const auto& [kept, keeping] : keepings(fs.pendingchanges())) {
+      fs.restore(stopped);
       fs.powercut(kept);
-      const std::string& call = games.log[static_cast<std::size_t>(k - 1)];
       const std::string where =
           "cut after call " + std::to_string(k) + " (" + call + (ended ? ", the last" : "") + ")" + keeping;
       Files settled;

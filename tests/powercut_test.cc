@@ -268,23 +268,20 @@ TEST(LogRotation, APowerCutAnywhereKeepsTheOldLogWhole) {
   }
   Failures failures;
   for (int k = 1; k <= calls; ++k) {
-    std::vector<std::string> pending;
-    {
-      PowercutFileSystem fs;
-      runto(fs, k);
-      pending = fs.pendingchanges();
-    }
-    for (const auto& [kept, keeping] : keepings(pending)) {
-      PowercutFileSystem fs;
-      runto(fs, k);
+    PowercutFileSystem fs;
+    runto(fs, k);
+    const PowercutFileSystem::Contents stopped = fs.contents();
+    for (const auto& [kept, keeping] : keepings(fs.pendingchanges())) {
+      fs.restore(stopped);
       fs.powercut(kept);
       const std::string log = fs.get(ingame(klogfile)).value_or(""), old = fs.get(ingame(koldlogfile)).value_or("");
       const bool moved = old == full, stayed = log.starts_with(full) && old == older;
+      const std::string where = "cut after call " + std::to_string(k) + keeping;
       if (!moved && !stayed) {
-        failures.add("cut after call " + std::to_string(k) + keeping,
-                     "grimstay.log " + std::to_string(log.size()) + " bytes, grimstay.log.1 " + std::to_string(old.size()));
+        failures.add(where, "grimstay.log " + std::to_string(log.size()) + " bytes, grimstay.log.1 " +
+                                std::to_string(old.size()));
       }
-      if (gamenow(fs) != game) failures.add("cut after call " + std::to_string(k) + keeping, "a data file changed");
+      if (gamenow(fs) != game) failures.add(where, "a data file changed");
     }
   }
   failures.expectnone("log rotation");

@@ -1,6 +1,6 @@
 #pragma once
 // The calls the crash and fault tests make to the store of the data files,
-// all in one place: a process that starts on a data directory, a
+// all in one place: the store of a process, its start-up on a data directory, a
 // transaction that changes nothing (which finishes whatever an earlier
 // process broke off), and a save.
 #include <string>
@@ -10,6 +10,9 @@
 #include "visit/session.h"
 
 namespace grimstay {
+
+// The store of a process on a data directory.
+inline Store storeon(FileSystem& files, const std::string& directory) { return Store(files, directory); }
 
 inline void usedatadirectory(Session& s, const std::string& directory) { s.store.setdirectory(directory); }
 

@@ -78,17 +78,17 @@ class PowercutFileSystem::Writer : public WritableFile {
   const std::string& name() const override { return name_; }
   Status append(std::string_view bytes) override {
     if (!fs_.alive(generation_) || !fs_.call("append " + name_)) return deaddisk(name_);
-    fs_.inodes_.at(inode_).bytes.append(bytes);
+    fs_.disk_.inodes.at(inode_).bytes.append(bytes);
     return {};
   }
   Status setmode(const FileMode& mode) override {
     if (!fs_.alive(generation_) || !fs_.call("setmode " + name_)) return deaddisk(name_);
-    fs_.inodes_.at(inode_).mode = mode;
+    fs_.disk_.inodes.at(inode_).mode = mode;
     return {};
   }
   Status sync() override {
     if (!fs_.alive(generation_) || !fs_.call("sync " + name_)) return deaddisk(name_);
-    Inode& inode = fs_.inodes_.at(inode_);
+    Inode& inode = fs_.disk_.inodes.at(inode_);
     inode.durablebytes = inode.bytes;
     inode.durablemode = inode.mode;
     return {};
@@ -136,12 +136,12 @@ class PowercutFileSystem::Lock : public FileLock {
   int generation_;
 };
 
-PowercutFileSystem::PowercutFileSystem() { inodes_[krootinode].directory = true; }
+PowercutFileSystem::PowercutFileSystem() { disk_.inodes[krootinode].directory = true; }
 
 PowercutFileSystem::~PowercutFileSystem() = default;
 
 std::string PowercutFileSystem::absolute(const std::string& name) const {
-  return normal(!name.empty() && name[0] == '/' ? name : cwd_ + "/" + name);
+  return normal(!name.empty() && name[0] == '/' ? name : disk_.cwd + "/" + name);
 }
 
 void PowercutFileSystem::put(const std::string& path, const std::string& bytes) {
@@ -149,13 +149,13 @@ void PowercutFileSystem::put(const std::string& path, const std::string& bytes) 
   std::vector<std::string> above;
   for (std::string dir = parentof(full); dir != "/"; dir = parentof(dir)) above.push_back(dir);
   for (auto dir = above.rbegin(); dir != above.rend(); ++dir) {
-    if (!hasdirectory(*dir)) durable_[*dir] = create(*dir, true, FileMode{0755, std::nullopt});
-    std::erase_if(pending_, [&](const Change& change) { return change.path == *dir; });
+    if (!hasdirectory(*dir)) disk_.durable[*dir] = create(*dir, true, FileMode{0755, std::nullopt});
+    std::erase_if(disk_.pending, [&](const Change& change) { return change.path == *dir; });
   }
   Inode* file = fileat(full);
   if (file == nullptr) {
-    durable_[full] = create(full, false, newfilemode());
-    std::erase_if(pending_, [&](const Change& change) { return change.path == full; });
+    disk_.durable[full] = create(full, false, newfilemode());
+    std::erase_if(disk_.pending, [&](const Change& change) { return change.path == full; });
     file = fileat(full);
   }
   file->bytes = file->durablebytes = bytes;
@@ -170,16 +170,16 @@ std::optional<std::string> PowercutFileSystem::get(const std::string& path) cons
 std::set<std::string> PowercutFileSystem::namesin(const std::string& directory) const {
   const std::string full = normal(directory);
   std::set<std::string> names;
-  for (const auto& [path, inode] : entries_) {
+  for (const auto& [path, inode] : disk_.entries) {
     if (parentof(path) == full) names.insert(basename(path));
   }
   return names;
 }
 
 void PowercutFileSystem::flushall() {
-  durable_ = entries_;
-  pending_.clear();
-  for (auto& [number, inode] : inodes_) {
+  disk_.durable = disk_.entries;
+  disk_.pending.clear();
+  for (auto& [number, inode] : disk_.inodes) {
     inode.durablebytes = inode.bytes;
     inode.durablemode = inode.mode;
   }
@@ -187,8 +187,8 @@ void PowercutFileSystem::flushall() {
 
 std::vector<std::string> PowercutFileSystem::pendingchanges() const {
   std::vector<std::string> changes;
-  for (std::size_t i = 0; i < pending_.size(); ++i) {
-    if (i == 0 || pending_[i].group != pending_[i - 1].group) changes.push_back(pending_[i].what);
+  for (std::size_t i = 0; i < disk_.pending.size(); ++i) {
+    if (i == 0 || disk_.pending[i].group != disk_.pending[i - 1].group) changes.push_back(disk_.pending[i].what);
   }
   return changes;
 }
@@ -196,9 +196,9 @@ std::vector<std::string> PowercutFileSystem::pendingchanges() const {
 void PowercutFileSystem::powercut(const std::set<int>& kept) {
   // The pending changes by group, in order, each group's items together.
   std::vector<std::vector<const Change*>> groups;
-  for (std::size_t i = 0; i < pending_.size(); ++i) {
-    if (i == 0 || pending_[i].group != pending_[i - 1].group) groups.emplace_back();
-    groups.back().push_back(&pending_[i]);
+  for (std::size_t i = 0; i < disk_.pending.size(); ++i) {
+    if (i == 0 || disk_.pending[i].group != disk_.pending[i - 1].group) groups.emplace_back();
+    groups.back().push_back(&disk_.pending[i]);
   }
   std::vector<bool> applied(groups.size(), false);
   for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -216,30 +216,37 @@ void PowercutFileSystem::powercut(const std::set<int>& kept) {
     }
     if (!ready) continue;
     for (const Change* change : groups[g]) {
-      if (change->inode) durable_[change->path] = *change->inode;
-      else durable_.erase(change->path);
+      if (change->inode) disk_.durable[change->path] = *change->inode;
+      else disk_.durable.erase(change->path);
     }
     applied[g] = true;
   }
-  pending_.clear();
+  disk_.pending.clear();
   // A durable entry stands only where its directory does, all the way up.
   Entries standing;
-  for (const auto& [path, inode] : durable_) {  // in order: a directory before what it holds
+  for (const auto& [path, inode] : disk_.durable) {  // in order: a directory before what it holds
     const std::string parent = parentof(path);
-    if (parent == "/" || (standing.count(parent) && inodes_.at(standing.at(parent)).directory)) {
+    if (parent == "/" || (standing.count(parent) && disk_.inodes.at(standing.at(parent)).directory)) {
       standing[path] = inode;
     }
   }
-  entries_ = standing;
-  durable_ = std::move(standing);
+  disk_.entries = standing;
+  disk_.durable = std::move(standing);
   std::set<int> named{krootinode};
-  for (const auto& [path, inode] : entries_) named.insert(inode);
-  std::erase_if(inodes_, [&](const auto& inode) { return !named.count(inode.first); });
-  for (auto& [number, inode] : inodes_) {
+  for (const auto& [path, inode] : disk_.entries) named.insert(inode);
+  std::erase_if(disk_.inodes, [&](const auto& inode) { return !named.count(inode.first); });
+  for (auto& [number, inode] : disk_.inodes) {
     inode.bytes = inode.durablebytes;
     inode.mode = inode.durablemode;
   }
-  if (!hasdirectory(cwd_)) cwd_ = "/";
+  if (!hasdirectory(disk_.cwd)) disk_.cwd = "/";
+  locks_ = 0;
+  marks_.clear();
+  ++generation_;
+}
+
+void PowercutFileSystem::restore(const Contents& contents) {
+  disk_ = contents;
   locks_ = 0;
   marks_.clear();
   ++generation_;
@@ -268,29 +275,29 @@ bool PowercutFileSystem::call(const std::string& what) {
 }
 
 int PowercutFileSystem::create(const std::string& full, bool directory, const FileMode& mode) {
-  const int number = nextinode_++;
-  Inode& inode = inodes_[number];
+  const int number = disk_.nextinode++;
+  Inode& inode = disk_.inodes[number];
   inode.directory = directory;
   inode.mode = inode.durablemode = mode;
-  entries_[full] = number;
-  pending_.push_back({++changes_, full, number, "create " + full, {full}});
+  disk_.entries[full] = number;
+  disk_.pending.push_back({++disk_.changes, full, number, "create " + full, {full}});
   return number;
 }
 
 void PowercutFileSystem::moveentry(const std::string& source, const std::string& target) {
-  const int inode = entries_.at(source);
-  entries_[target] = inode;
-  entries_.erase(source);
+  const int inode = disk_.entries.at(source);
+  disk_.entries[target] = inode;
+  disk_.entries.erase(source);
   // One change of both names: a rename is never half made.
   const std::string what = "rename " + source + " " + target;
-  pending_.push_back({++changes_, target, inode, what, {source, target}});
-  pending_.push_back({changes_, source, std::nullopt, what, {source, target}});
+  disk_.pending.push_back({++disk_.changes, target, inode, what, {source, target}});
+  disk_.pending.push_back({disk_.changes, source, std::nullopt, what, {source, target}});
 }
 
 const PowercutFileSystem::Inode* PowercutFileSystem::fileat(const std::string& full) const {
-  auto entry = entries_.find(full);
-  if (entry == entries_.end()) return nullptr;
-  const Inode& inode = inodes_.at(entry->second);
+  auto entry = disk_.entries.find(full);
+  if (entry == disk_.entries.end()) return nullptr;
+  const Inode& inode = disk_.inodes.at(entry->second);
   return inode.directory ? nullptr : &inode;
 }
 
@@ -300,27 +307,27 @@ PowercutFileSystem::Inode* PowercutFileSystem::fileat(const std::string& full) {
 
 bool PowercutFileSystem::hasdirectory(const std::string& full) const {
   if (full == "/") return true;
-  auto entry = entries_.find(full);
-  return entry != entries_.end() && inodes_.at(entry->second).directory;
+  auto entry = disk_.entries.find(full);
+  return entry != disk_.entries.end() && disk_.inodes.at(entry->second).directory;
 }
 
 Result<std::string> PowercutFileSystem::currentdirectory() {
   if (!call("currentdirectory")) return deaddisk(".");
-  return cwd_;
+  return disk_.cwd;
 }
 
 Status PowercutFileSystem::changedirectory(const std::string& path) {
   if (!call("changedirectory " + path)) return deaddisk(path);
   const std::string full = absolute(path);
-  if (!hasdirectory(full)) return failure(path, entries_.count(full) ? ENOTDIR : ENOENT);
-  cwd_ = full;
+  if (!hasdirectory(full)) return failure(path, disk_.entries.count(full) ? ENOTDIR : ENOENT);
+  disk_.cwd = full;
   return {};
 }
 
 Status PowercutFileSystem::makedirectory(const std::string& path) {
   if (!call("makedirectory " + path)) return deaddisk(path);
   const std::string full = absolute(path);
-  if (entries_.count(full) || full == "/") return failure(path, EEXIST);
+  if (disk_.entries.count(full) || full == "/") return failure(path, EEXIST);
   if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
   create(full, true, FileMode{0755, std::nullopt});
   return {};
@@ -336,7 +343,7 @@ Status PowercutFileSystem::renamefile(const std::string& from, const std::string
   if (!call("renamefile " + from + " " + to)) return deaddisk(from);
   const std::string source = absolute(from), target = absolute(to);
   if (fileat(source) == nullptr) return failure(from, ENOENT);
-  if (entries_.count(target)) return failure(from, EEXIST);
+  if (disk_.entries.count(target)) return failure(from, EEXIST);
   if (!hasdirectory(parentof(target))) return failure(from, ENOENT);
   moveentry(source, target);
   return {};
@@ -346,15 +353,15 @@ Status PowercutFileSystem::removefile(const std::string& path) {
   if (!call("removefile " + path)) return deaddisk(path);
   const std::string full = absolute(path);
   if (fileat(full) == nullptr) return failure(path, hasdirectory(full) ? EISDIR : ENOENT);
-  entries_.erase(full);
-  pending_.push_back({++changes_, full, std::nullopt, "remove " + full, {full}});
+  disk_.entries.erase(full);
+  disk_.pending.push_back({++disk_.changes, full, std::nullopt, "remove " + full, {full}});
   return {};
 }
 
 Result<std::vector<std::string>> PowercutFileSystem::listdirectory(const std::string& path) {
   if (!call("listdirectory " + path)) return deaddisk(path);
   const std::string full = absolute(path);
-  if (!hasdirectory(full)) return failure(path, entries_.count(full) ? ENOTDIR : ENOENT);
+  if (!hasdirectory(full)) return failure(path, disk_.entries.count(full) ? ENOTDIR : ENOENT);
   const std::set<std::string> names = namesin(full);
   return std::vector<std::string>(names.begin(), names.end());
 }
@@ -408,9 +415,9 @@ Result<std::uint64_t> PowercutFileSystem::filesize(const std::string& path) {
 Result<FileMode> PowercutFileSystem::filemode(const std::string& path) {
   if (!call("filemode " + path)) return deaddisk(path);
   const std::string full = absolute(path);
-  auto entry = entries_.find(full);
-  if (full != "/" && entry == entries_.end()) return failure(path, ENOENT);
-  const FileMode mode = inodes_.at(full == "/" ? krootinode : entry->second).mode;
+  auto entry = disk_.entries.find(full);
+  if (full != "/" && entry == disk_.entries.end()) return failure(path, ENOENT);
+  const FileMode mode = disk_.inodes.at(full == "/" ? krootinode : entry->second).mode;
   return mode;
 }
 
@@ -419,7 +426,7 @@ FileMode PowercutFileSystem::newfilemode() { return FileMode{0644, std::nullopt}
 Result<std::unique_ptr<WritableFile>> PowercutFileSystem::createtemporary(const std::string& prefix) {
   if (!call("createtemporary " + prefix)) return deaddisk(prefix);
   // Six characters of ending, as mkstemp() gives them.
-  const std::string ending = std::to_string(++temporaries_);
+  const std::string ending = std::to_string(++disk_.temporaries);
   const std::string name = prefix + std::string(6 - std::min<std::size_t>(ending.size(), 6), '0') + ending;
   const std::string full = absolute(name);
   if (!hasdirectory(parentof(full))) return failure(prefix, ENOENT);
@@ -442,10 +449,10 @@ Status PowercutFileSystem::syncdirectory(const std::string& path) {
   if (!call("syncdirectory " + path)) return deaddisk(path);
   const std::string full = absolute(path);
   if (!hasdirectory(full)) return failure(path, ENOENT);
-  std::erase_if(durable_, [&](const auto& entry) { return parentof(entry.first) == full; });
-  std::erase_if(pending_, [&](const Change& change) { return parentof(change.path) == full; });
-  for (const auto& [entry, inode] : entries_) {
-    if (parentof(entry) == full) durable_[entry] = inode;
+  std::erase_if(disk_.durable, [&](const auto& entry) { return parentof(entry.first) == full; });
+  std::erase_if(disk_.pending, [&](const Change& change) { return parentof(change.path) == full; });
+  for (const auto& [entry, inode] : disk_.entries) {
+    if (parentof(entry) == full) disk_.durable[entry] = inode;
   }
   return {};
 }

@@ -86,6 +86,40 @@ class PowercutFileSystem : public FileSystem {
   // left visible), until cleared with an empty one.
   void watch(std::function<void()> watcher) { watcher_ = std::move(watcher); }
 
+  // What the disk holds: files (inodes) with their visible and durable
+  // bytes, the names visible and durable, the changes of names not flushed,
+  // the working directory and the counters that number new files.
+  struct Inode {
+    bool directory = false;
+    std::string bytes, durablebytes;
+    FileMode mode{0644, std::nullopt}, durablemode{0644, std::nullopt};
+  };
+  using Entries = std::map<std::string, int>;  // absolute path: inode
+
+  // One entry change not yet flushed: a name given an inode, or taken away.
+  struct Change {
+    int group;  // the changes one call made share it
+    std::string path;
+    std::optional<int> inode;
+    std::string what;
+    std::vector<std::string> names;  // every name the call changed
+  };
+
+  struct Contents {
+    std::map<int, Inode> inodes;
+    Entries entries, durable;
+    std::vector<Change> pending;  // in the order they were made
+    int changes = 0;
+    std::string cwd = "/";
+    int nextinode = 1;
+    int temporaries = 0;
+  };
+
+  // All the disk holds, to go back to: a test can cut the power in several
+  // ways at one point of a run without running it again.
+  const Contents& contents() const { return disk_; }
+  void restore(const Contents& contents);
+
   // The calls since the count began, one line each: "readraw /d/players.gs",
   // "sync /d/players.gs.000003", ...
   const std::vector<std::string>& calls() const { return calls_; }
@@ -117,24 +151,8 @@ class PowercutFileSystem : public FileSystem {
   class Writer;
   class Lock;
 
-  struct Inode {
-    bool directory = false;
-    std::string bytes, durablebytes;
-    FileMode mode{0644, std::nullopt}, durablemode{0644, std::nullopt};
-  };
-  using Entries = std::map<std::string, int>;  // absolute path: inode
-
   // Counts a call and logs it; false when the disk is dead after a cut.
   bool call(const std::string& what);
-  // One entry change not yet flushed: a name given an inode, or taken away.
-  struct Change {
-    int group;  // the changes one call made share it
-    std::string path;
-    std::optional<int> inode;
-    std::string what;
-    std::vector<std::string> names;  // every name the call changed
-  };
-
   // Moves an inode's entry to another name.
   void moveentry(const std::string& source, const std::string& target);
   // Creates an inode and enters it, visibly, under a path.
@@ -146,13 +164,7 @@ class PowercutFileSystem : public FileSystem {
   // process: one made before a cut, or used while the disk is dead, is not.
   bool alive(int generation) const { return !dead_ && generation == generation_; }
 
-  std::map<int, Inode> inodes_;
-  Entries entries_, durable_;
-  std::vector<Change> pending_;  // in the order they were made
-  int changes_ = 0;
-  std::string cwd_ = "/";
-  int nextinode_ = 1;
-  int temporaries_ = 0;
+  Contents disk_;
   int locks_ = 0;
   std::set<std::string> marks_;
   int generation_ = 0;  // raised by every cut: writers and locks of before are dead
