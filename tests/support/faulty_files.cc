@@ -60,6 +60,12 @@ bool FaultyFileSystem::fails(const std::string& what) {
   return failing;
 }
 
+bool FaultyFileSystem::readfails(const std::string& path) {
+  const bool failing = ++reads_ == readfailat || (!unreadable_.empty() && path == unreadable_);
+  if (failing && readfaultstays) unreadable_ = path;
+  return failing;
+}
+
 Status FaultyFileSystem::makedirectory(const std::string& path) {
   note("makedirectory " + path);
   return inner_.makedirectory(path);
@@ -76,18 +82,38 @@ Status FaultyFileSystem::removefile(const std::string& path) {
 }
 
 Result<std::vector<std::string>> FaultyFileSystem::listdirectory(const std::string& path) {
+  if (readfails(path)) {
+    note("list " + path + " FAILED");
+    return readfailure(path);
+  }
   note("list " + path);
   return inner_.listdirectory(path);
 }
 
 Result<std::string> FaultyFileSystem::readraw(const std::string& path, std::size_t max) {
+  if (readfails(path)) {
+    note("read " + path + " FAILED");
+    return readfailure(path);
+  }
   note("read " + path);
   return inner_.readraw(path, max);
 }
 
 Result<std::unique_ptr<TextFile>> FaultyFileSystem::opentext(const std::string& path) {
+  if (readfails(path)) {
+    note("read " + path + " FAILED");
+    return readfailure(path);
+  }
   note("read " + path);
   return inner_.opentext(path);
+}
+
+Result<FileMode> FaultyFileSystem::filemode(const std::string& path) {
+  if (readfails(path)) {
+    note("mode " + path + " FAILED");
+    return readfailure(path);
+  }
+  return inner_.filemode(path);
 }
 
 Status FaultyFileSystem::writefile(const std::string& path, const std::string& bytes) {
