@@ -72,7 +72,10 @@ class Initializer {
     // A squel.gs that is not there needs no deleting.
     files_.removefile(joined(path, ksquelfile)).ignore();
     const bool newpathfile = files_.filemode(kpathfile).isnotfound();
-    if (!files_.writefile(kpathfile, path).ok()) {
+    // Written beside itself and flushed with its directory, so that no game
+    // is ever on the disk without the path.gs that names it.
+    const NewFile pathfile{kpathfile, path};
+    if (!replacefiles(files_, {&pathfile, 1}, std::nullopt).ok()) {
       console_.print("There is a problem");
       return 0;
     }
@@ -81,6 +84,13 @@ class Initializer {
       // named this same data directory, as this run is in its directory.
       if (newpathfile) files_.removefile(kpathfile).ignore();
       errors_ << "initgs: cannot make the data directory " << made.message() << "; nothing was changed\n";
+      return 1;
+    }
+    // The data directory's own name goes to the disk before anything moves
+    // into it: a text moved there is never lost to a power cut.
+    if (Status synced = files_.syncdirectory(*current); !synced.ok()) {
+      if (newpathfile) files_.removefile(kpathfile).ignore();
+      errors_ << "initgs: cannot flush the directory " << synced.message() << "; nothing was set up\n";
       return 1;
     }
     console_.print("\nThe Current directory is " + *current + "\n");

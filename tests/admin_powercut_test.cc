@@ -45,10 +45,10 @@ std::function<void(FileSystem&, const std::function<void()>&)> gsadmin(std::vect
   };
 }
 
-const Commit kimport{"import", importfiles, gsadmin({"import", "/bbs/game.json"})};
-const Commit krepair{"repair", damagedfiles, gsadmin({"repair"})};
+const CommitKind kimport{"import", importfiles, gsadmin({"import", "/bbs/game.json"})};
+const CommitKind krepair{"repair", damagedfiles, gsadmin({"repair"})};
 
-class AdminCommit : public testing::TestWithParam<Commit> {};
+class AdminCommit : public testing::TestWithParam<CommitKind> {};
 
 TEST_P(AdminCommit, PowerCutAfterAnyCallLeavesTheGameBeforeOrAfterItWhole) { sweeppowercuts(GetParam()); }
 
@@ -58,7 +58,7 @@ TEST_P(AdminCommit, AReadFailingAnywhereFailsClosedOrSucceeds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, AdminCommit, testing::Values(kimport, krepair),
-                         [](const testing::TestParamInfo<Commit>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<CommitKind>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace grimstay

@@ -35,6 +35,11 @@ void runinitgs(PowercutFileSystem& fs, int k) {
 
 // What is wrong with what a cut left, or "".
 std::string judge(PowercutFileSystem& fs, const std::string& players, const std::string& objects, bool ended) {
+  // The next door to take the lock finishes a set-up broken off past its journal.
+  fs.restart();
+  Tables settled;
+  Store door = storeon(fs, kgamedir);
+  opengame(door, settled);
   for (const char* name : ktexts) {
     const auto here = fs.get(std::string("/bbs/") + name), moved = fs.get(ingame(name));
     if (here != textof(name) && moved != textof(name)) return std::string(name) + " is lost";

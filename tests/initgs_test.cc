@@ -98,8 +98,13 @@ TEST_F(Initgs, TakesItsStepsInOrderAndPrintsTheRoomsOnceObjectsGsIsWritten) {
   std::vector<std::string> expected = {
       "print would you like to initialize?y",
       "remove " + grimdir + "/squel.gs",
-      "writefile path.gs",
+      // path.gs written beside itself and flushed with its directory, then
+      // the data directory made and flushed into the BBS directory.
+      "create path.gs.",
+      "replace path.gs",
+      "syncdirectory .",
       "makedirectory " + grimdir,
+      "syncdirectory " + bbs,
       "print \r\nThe Current directory is " + bbs + "\r\n",
   };
   for (const char* name : ktexts) expected.push_back("renamefile " + bbs + "/" + name + " " + grimdir + "/" + name);

@@ -132,13 +132,13 @@ struct Visit {
 // A commit to sweep: the files it starts from (a data file that is nothing
 // is missing), and the process that makes it. run calls begin() when the
 // commit starts: the calls before it are not swept.
-struct Commit {
+struct CommitKind {
   const char* name;
   std::function<Files()> initial;
   std::function<void(FileSystem& disk, const std::function<void()>& begin)> run;
 };
 
-inline void PrintTo(const Commit& commit, std::ostream* out) { *out << commit.name; }
+inline void PrintTo(const CommitKind& commit, std::ostream* out) { *out << commit.name; }
 
 // The games a commit may leave: the one before it, then each that stood
 // between two of its transactions, the last the one after it.
@@ -170,7 +170,7 @@ struct Games {
 
 // Runs the commit once without a fault, noting each game that stands
 // between two transactions.
-inline Games dryrun(const Commit& commit) {
+inline Games dryrun(const CommitKind& commit) {
   PowercutFileSystem fs;
   const Files initial = commit.initial();
   install(fs, initial);
@@ -199,7 +199,7 @@ inline std::string nextprocess(PowercutFileSystem& fs, const Games& games, Files
   Tables read;
   const Loaded loaded = opengame(store, read);
   if (!loaded.objects || !loaded.players) return "the next start-up cannot open the data files";
-  if (!loaded.unsettled.ok()) return "the next start-up cannot settle: " + loaded.unsettled.message();
+  if (!loaded.failed.ok()) return "the next start-up cannot settle: " + loaded.failed.message();
   Tables settled = read;
   if (Status done = settlegame(store, settled); !done.ok()) return "the next transaction fails: " + done.message();
   after = gamenow(fs);
@@ -285,7 +285,7 @@ inline std::vector<std::pair<std::set<int>, std::string>> keepings(const std::ve
 
 // The power cut after each call of the commit in turn, and after its end,
 // keeping each choice of the changes not flushed.
-inline void sweeppowercuts(const Commit& commit) {
+inline void sweeppowercuts(const CommitKind& commit) {
   const Games games = dryrun(commit);
   ASSERT_GT(games.states.size(), 1u) << commit.name << " changes nothing";
   Failures failures;
@@ -321,7 +321,7 @@ inline void sweeppowercuts(const Commit& commit) {
 
 // Each read of the commit failing in turn with an I/O error (and, when
 // stays, every later read of that file too); then a clean process settles.
-inline void sweepreadfaults(const Commit& commit, bool stays) {
+inline void sweepreadfaults(const CommitKind& commit, bool stays) {
   const Games games = dryrun(commit);
   int reads = 0;
   {

@@ -52,7 +52,7 @@ std::int64_t clockfor(int n, int r) {
   }
 }
 
-const Commit kmove{"move", threeplayersfiles, [](FileSystem& disk, const std::function<void()>& begin) {
+const CommitKind kmove{"move", threeplayersfiles, [](FileSystem& disk, const std::function<void()>& begin) {
                      Visit v(disk);
                      v.playas(2);
                      v.console.type(lobbyexit()).type("q");
@@ -60,7 +60,7 @@ const Commit kmove{"move", threeplayersfiles, [](FileSystem& disk, const std::fu
                      v.run([&] { hotel(v.session); });
                    }};
 
-const Commit ktake{"take", threeplayersfiles, [](FileSystem& disk, const std::function<void()>& begin) {
+const CommitKind ktake{"take", threeplayersfiles, [](FileSystem& disk, const std::function<void()>& begin) {
                      Visit v(disk);
                      v.playas(2);
                      v.console.type("30\r");
@@ -80,7 +80,7 @@ Files killfiles() {
   return gamefiles(t);
 }
 
-const Commit kkill{"kill", killfiles, [](FileSystem& disk, const std::function<void()>& begin) {
+const CommitKind kkill{"kill", killfiles, [](FileSystem& disk, const std::function<void()>& begin) {
                      Visit v(disk);
                      v.playas(1);
                      v.clock.now = clockfor(3, 2);
@@ -97,7 +97,7 @@ Files freshfiles() {
   return gamefiles(t);
 }
 
-const Commit kregistration{"registration", freshfiles, [](FileSystem& disk, const std::function<void()>& begin) {
+const CommitKind kregistration{"registration", freshfiles, [](FileSystem& disk, const std::function<void()>& begin) {
                              Visit v(disk);
                              setalias(v.session.door, "Newbie");
                              v.console.type("y").type("\r");
@@ -105,7 +105,7 @@ const Commit kregistration{"registration", freshfiles, [](FileSystem& disk, cons
                              v.run([&] { show(v.session, Screen::registration); });
                            }};
 
-const Commit ksqueal{"squeal", threeplayersfiles, [](FileSystem& disk, const std::function<void()>& begin) {
+const CommitKind ksqueal{"squeal", threeplayersfiles, [](FileSystem& disk, const std::function<void()>& begin) {
                        Visit v(disk);
                        v.playas(2);
                        v.console.type("y").type("1\r").type("55\r").type("\r");
@@ -122,7 +122,7 @@ Files misshapenfiles() {
   return files;
 }
 
-const Commit kfarewell{"farewell", misshapenfiles, [](FileSystem& disk, const std::function<void()>& begin) {
+const CommitKind kfarewell{"farewell", misshapenfiles, [](FileSystem& disk, const std::function<void()>& begin) {
                          Visit v(disk);
                          v.playas(2);
                          begin();
@@ -135,7 +135,7 @@ Files withoutsquels() {
   return files;
 }
 
-const Commit ksquelcreation{"squel.gs created at start-up", withoutsquels,
+const CommitKind ksquelcreation{"squel.gs created at start-up", withoutsquels,
                             [](FileSystem& disk, const std::function<void()>& begin) {
                               begin();
                               Visit v(disk);
@@ -166,7 +166,7 @@ Files brokentakefiles() {
 }
 
 // The next visit after it takes #31.
-const Commit ktakeafterbrokentake{"take after a broken take", brokentakefiles,
+const CommitKind ktakeafterbrokentake{"take after a broken take", brokentakefiles,
                                   [](FileSystem& disk, const std::function<void()>& begin) {
                                     begin();
                                     Visit v(disk);
@@ -175,10 +175,10 @@ const Commit ktakeafterbrokentake{"take after a broken take", brokentakefiles,
                                     v.run([&] { takeobject(v.session); });
                                   }};
 
-const Commit kcommits[] = {kmove,   ktake,     kkill,          kregistration,
+const CommitKind kcommits[] = {kmove,   ktake,     kkill,          kregistration,
                            ksqueal, kfarewell, ksquelcreation, ktakeafterbrokentake};
 
-class EachCommit : public testing::TestWithParam<Commit> {};
+class EachCommit : public testing::TestWithParam<CommitKind> {};
 
 TEST_P(EachCommit, PowerCutAfterAnyCallLeavesTheGameBeforeOrAfterItWhole) { sweeppowercuts(GetParam()); }
 
@@ -186,7 +186,7 @@ TEST_P(EachCommit, AReadFailingAnywhereFailsClosedOrSucceeds) { sweepreadfaults(
 
 TEST_P(EachCommit, AFileThatCannotBeReadFromSomeReadOnFailsClosedOrSucceeds) { sweepreadfaults(GetParam(), true); }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EachCommit, testing::ValuesIn(kcommits), [](const testing::TestParamInfo<Commit>& info) {
+INSTANTIATE_TEST_SUITE_P(Kinds, EachCommit, testing::ValuesIn(kcommits), [](const testing::TestParamInfo<CommitKind>& info) {
   std::string name;
   for (const char* c = info.param.name; *c; ++c) {
     if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;

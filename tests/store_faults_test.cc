@@ -2,6 +2,8 @@
 // every write, flush, rename and lock fails in turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <set>
 
@@ -88,11 +90,14 @@ class Faults : public testing::Test {
   const Tables now = sampletables(2);
 };
 
-// Whether a data file was renamed into place before the step that failed.
+// Whether a data file (not the journal, not path.gs) was renamed into place
+// before the step that failed.
 bool renamedbeforefailing(const FaultyFileSystem& files) {
   for (const std::string& line : files.log()) {
     if (line.ends_with(" FAILED")) return false;
-    if (kindof(line) == "replace" && fileof(line) != kjournalfile) return true;
+    if (kindof(line) == "replace" && std::count(std::begin(kdatafiles), std::end(kdatafiles), fileof(line)) != 0) {
+      return true;
+    }
   }
   return false;
 }
@@ -244,12 +249,27 @@ TEST_F(Faults, InitgsThatCannotWriteSaysSoAndLeavesEveryFileWhole) {
     LockCheckingConsole console(clock, [&] { return files.locksheld(); });
     console.type("y").type("\r");
     StringOut errors;
+    int status = 0;
     {
       InDirectory start(dir.path().string());  // initgs stays in grimdir when it fails
-      EXPECT_EQ(initgs(console, clock, random, files, errors), 0);
+      status = initgs(console, clock, random, files, errors);
     }
     const std::string step = failedstep(files);
     SCOPED_TRACE(step);
+    // Whether a step of that kind was taken before the one that failed.
+    const auto tookbefore = [&](const std::string& kind) {
+      for (const std::string& line : files.log()) {
+        if (line.ends_with(" FAILED")) return false;
+        if (kindof(line) == kind) return true;
+      }
+      return false;
+    };
+    // path.gs is written and flushed with the BBS directory first; the data
+    // directory, once made, is flushed into it before anything moves there.
+    const bool pathfilestep =
+        step.find("path.gs") != std::string::npos || (kindof(step) == "syncdirectory" && !tookbefore("makedirectory"));
+    const bool bbsstep = kindof(step) == "syncdirectory" && tookbefore("makedirectory") && !tookbefore("lock");
+    EXPECT_EQ(status, bbsstep ? 1 : 0);
     EXPECT_EQ(console.waitswithlock, 0);
     EXPECT_EQ(files.locksheld(), 0);
     // The next door to take the lock finishes a commit that renamed a file.
@@ -265,8 +285,13 @@ TEST_F(Faults, InitgsThatCannotWriteSaysSoAndLeavesEveryFileWhole) {
       EXPECT_NE(console.output().find("program initialized"), std::string::npos);
       EXPECT_NE(nowplayers, players);
       EXPECT_EQ(errors.str(), "");
-    } else if (step == "writefile path.gs FAILED") {
+    } else if (pathfilestep) {
       EXPECT_TRUE(console.output().ends_with("There is a problem"));
+      EXPECT_EQ(nowobjects, objects);
+      EXPECT_EQ(nowplayers, players);
+    } else if (bbsstep) {
+      EXPECT_EQ(errors.str(), "initgs: cannot flush the directory " + dir.path().string() +
+                                  ": No space left on device; nothing was set up\n");
       EXPECT_EQ(nowobjects, objects);
       EXPECT_EQ(nowplayers, players);
     } else {
@@ -281,8 +306,8 @@ TEST_F(Faults, InitgsThatCannotWriteSaysSoAndLeavesEveryFileWhole) {
       EXPECT_EQ(nowobjects == objects, !stands && !playersfailed);
     }
   });
-  EXPECT_EQ(kinds, (std::set<std::string>{"writefile", "lock", "mark", "create", "setmode", "append", "sync",
-                                          "close", "replace", "syncdirectory"}));
+  EXPECT_EQ(kinds, (std::set<std::string>{"lock", "mark", "create", "setmode", "append", "sync", "close", "replace",
+                                          "syncdirectory"}));
 }
 
 }  // namespace

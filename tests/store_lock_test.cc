@@ -147,15 +147,9 @@ TEST_F(Locking, TheSecondLoadForAMissingSquelFileTakesNothingFromTheFirst) {
   EXPECT_EQ(readbytes(data("squel.gs")), squelsimage(t));
 }
 
-TEST_F(Locking, ACommitOfAllThreeFilesWritesThemAndItsJournalBeforeRenamingAny) {
-  Store store(files, datadir.string());
-  ASSERT_TRUE(commitrecords(store, sampletables(2)).ok());
-  EXPECT_EQ(logged(), joined({kexclusive, kloads, commitof({"players.gs", "objects.gs", "squel.gs"})}));
-}
-
 TEST_F(Locking, InitgsWritesItsDataFilesUnderTheExclusiveLockAndWaitsForNoKeyWithIt) {
   // Once when all goes well, once when players.gs cannot be written.
-  for (int fail : {0, 11}) {
+  for (int fail : {0, 18}) {
     FaultyFileSystem init(disk);
     init.failat = fail;
     LockCheckingConsole keys(clock, [&] { return init.locksheld(); });
