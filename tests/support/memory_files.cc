@@ -2,59 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+
+#include "tests/support/memory_paths.h"
 
 namespace grimstay {
 namespace {
-
-std::string parentof(const std::string& path) {
-  auto slash = path.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
-// Resolves "." and ".." and doubled slashes in an absolute path.
-std::string normal(const std::string& path) {
-  std::string out;
-  std::size_t at = 0;
-  while (at <= path.size()) {
-    std::size_t end = path.find('/', at);
-    if (end == std::string::npos) end = path.size();
-    std::string part = path.substr(at, end - at);
-    if (part == "..") {
-      out = out.substr(0, out.empty() ? 0 : out.rfind('/'));
-    } else if (!part.empty() && part != ".") {
-      out += "/" + part;
-    }
-    at = end + 1;
-  }
-  return out.empty() ? "/" : out;
-}
-
-class MemoryTextFile : public TextFile {
- public:
-  explicit MemoryTextFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  int get() override {
-    while (at_ < bytes_.size()) {
-      char c = bytes_[at_++];
-      if (c == 26) {
-        at_ = bytes_.size();
-        break;
-      }
-      if (c != '\r') return static_cast<unsigned char>(c);
-    }
-    return -1;
-  }
-
- private:
-  std::string bytes_;
-  std::size_t at_ = 0;
-};
-
-// ENOENT alone is "not found": every other error, a directory standing in
-// a file's place included, is a failure of its own.
-Status failure(const std::string& what, int error) {
-  return error == ENOENT ? Status::notfound(what, std::strerror(error)) : Status::error(what, std::strerror(error));
-}
 
 // Writes bytes over the start of a file, as a lock's holder rewrites it.
 void writeover(std::string& file, std::string_view bytes) {
@@ -105,7 +57,7 @@ class MemoryFileSystem::Writer : public WritableFile {
   const std::string& name() const override { return name_; }
   Status append(std::string_view bytes) override {
     auto file = fs_.files_.find(path_);
-    if (file == fs_.files_.end()) return failure(name_, ENOENT);
+    if (file == fs_.files_.end()) return memoryfailure(name_, ENOENT);
     file->second.append(bytes);
     return {};
   }
@@ -125,17 +77,17 @@ class MemoryFileSystem::Writer : public WritableFile {
 MemoryFileSystem::MemoryFileSystem() { directories_.insert("/"); }
 
 std::string MemoryFileSystem::absolute(const std::string& name) const {
-  return normal(!name.empty() && name[0] == '/' ? name : cwd_ + "/" + name);
+  return normalpath(!name.empty() && name[0] == '/' ? name : cwd_ + "/" + name);
 }
 
 void MemoryFileSystem::put(const std::string& path, std::string bytes) {
-  std::string full = normal(path);
+  std::string full = normalpath(path);
   for (std::string dir = parentof(full); dir != "/"; dir = parentof(dir)) directories_.insert(dir);
   files_[full] = std::move(bytes);
 }
 
 std::optional<std::string> MemoryFileSystem::get(const std::string& path) const {
-  auto file = files_.find(normal(path));
+  auto file = files_.find(normalpath(path));
   if (file == files_.end()) return std::nullopt;
   return file->second;
 }
@@ -143,13 +95,13 @@ std::optional<std::string> MemoryFileSystem::get(const std::string& path) const 
 std::set<std::string> MemoryFileSystem::filesin(const std::string& directory) const {
   std::set<std::string> names;
   for (const auto& [path, bytes] : files_) {
-    if (parentof(path) == normal(directory)) names.insert(path);
+    if (parentof(path) == normalpath(directory)) names.insert(path);
   }
   return names;
 }
 
 void MemoryFileSystem::removedirectory(const std::string& path) {
-  const std::string full = normal(path);
+  const std::string full = normalpath(path);
   std::erase_if(directories_, [&](const std::string& d) { return d == full || d.starts_with(full + "/"); });
   std::erase_if(files_, [&](const auto& f) { return f.first.starts_with(full + "/"); });
 }
@@ -158,15 +110,15 @@ bool MemoryFileSystem::hasdirectory(const std::string& path) const { return dire
 
 Status MemoryFileSystem::changedirectory(const std::string& path) {
   std::string full = absolute(path);
-  if (!hasdirectory(full)) return failure(path, files_.count(full) ? ENOTDIR : ENOENT);
+  if (!hasdirectory(full)) return memoryfailure(path, files_.count(full) ? ENOTDIR : ENOENT);
   cwd_ = full;
   return {};
 }
 
 Status MemoryFileSystem::makedirectory(const std::string& path) {
   std::string full = absolute(path);
-  if (hasdirectory(full) || files_.count(full)) return failure(path, EEXIST);
-  if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
+  if (hasdirectory(full) || files_.count(full)) return memoryfailure(path, EEXIST);
+  if (!hasdirectory(parentof(full))) return memoryfailure(path, ENOENT);
   directories_.insert(full);
   return {};
 }
@@ -174,9 +126,9 @@ Status MemoryFileSystem::makedirectory(const std::string& path) {
 Status MemoryFileSystem::renamefile(const std::string& from, const std::string& to) {
   std::string source = absolute(from), target = absolute(to);
   auto file = files_.find(source);
-  if (file == files_.end()) return failure(from, ENOENT);
-  if (files_.count(target) || hasdirectory(target)) return failure(from, EEXIST);
-  if (!hasdirectory(parentof(target))) return failure(from, ENOENT);
+  if (file == files_.end()) return memoryfailure(from, ENOENT);
+  if (files_.count(target) || hasdirectory(target)) return memoryfailure(from, EEXIST);
+  if (!hasdirectory(parentof(target))) return memoryfailure(from, ENOENT);
   files_[target] = std::move(file->second);
   files_.erase(source);
   return {};
@@ -184,12 +136,12 @@ Status MemoryFileSystem::renamefile(const std::string& from, const std::string& 
 
 Status MemoryFileSystem::removefile(const std::string& path) {
   modes_.erase(absolute(path));
-  return files_.erase(absolute(path)) != 0 ? Status() : failure(path, ENOENT);
+  return files_.erase(absolute(path)) != 0 ? Status() : memoryfailure(path, ENOENT);
 }
 
 Result<std::vector<std::string>> MemoryFileSystem::listdirectory(const std::string& path) {
   const std::string full = absolute(path);
-  if (!hasdirectory(full)) return failure(path, ENOENT);
+  if (!hasdirectory(full)) return memoryfailure(path, ENOENT);
   std::vector<std::string> names;
   for (const auto& [file, bytes] : files_) {
     if (parentof(file) == full) names.push_back(file.substr(file.rfind('/') + 1));
@@ -202,28 +154,28 @@ Result<std::vector<std::string>> MemoryFileSystem::listdirectory(const std::stri
 
 Result<std::string> MemoryFileSystem::readraw(const std::string& path, std::size_t max) {
   auto file = files_.find(absolute(path));
-  if (file == files_.end()) return failure(path, hasdirectory(absolute(path)) ? EISDIR : ENOENT);
+  if (file == files_.end()) return memoryfailure(path, hasdirectory(absolute(path)) ? EISDIR : ENOENT);
   return file->second.substr(0, max);
 }
 
 Result<std::unique_ptr<TextFile>> MemoryFileSystem::opentext(const std::string& path) {
   auto file = files_.find(absolute(path));
-  if (file == files_.end()) return failure(path, hasdirectory(absolute(path)) ? EISDIR : ENOENT);
-  return std::unique_ptr<TextFile>(std::make_unique<MemoryTextFile>(file->second));
+  if (file == files_.end()) return memoryfailure(path, hasdirectory(absolute(path)) ? EISDIR : ENOENT);
+  return std::unique_ptr<TextFile>(std::make_unique<BytesTextFile>(file->second));
 }
 
 Status MemoryFileSystem::writefile(const std::string& path, const std::string& bytes) {
   std::string full = absolute(path);
-  if (hasdirectory(full)) return failure(path, EISDIR);
-  if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
+  if (hasdirectory(full)) return memoryfailure(path, EISDIR);
+  if (!hasdirectory(parentof(full))) return memoryfailure(path, ENOENT);
   files_[full] = bytes;
   return {};
 }
 
 Status MemoryFileSystem::appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) {
   std::string full = absolute(path);
-  if (hasdirectory(full)) return failure(path, EISDIR);
-  if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
+  if (hasdirectory(full)) return memoryfailure(path, EISDIR);
+  if (!hasdirectory(parentof(full))) return memoryfailure(path, ENOENT);
   if (!files_.count(full)) modes_[full] = newmode;
   files_[full].append(bytes);
   return {};
@@ -231,14 +183,14 @@ Status MemoryFileSystem::appendfile(const std::string& path, std::string_view by
 
 Result<std::uint64_t> MemoryFileSystem::filesize(const std::string& path) {
   auto file = files_.find(absolute(path));
-  if (file == files_.end()) return failure(path, ENOENT);
+  if (file == files_.end()) return memoryfailure(path, ENOENT);
   return static_cast<std::uint64_t>(file->second.size());
 }
 
 Result<FileMode> MemoryFileSystem::filemode(const std::string& path) {
   std::string full = absolute(path);
   if (hasdirectory(full)) return FileMode{0755, std::nullopt};
-  if (!files_.count(full)) return failure(path, ENOENT);
+  if (!files_.count(full)) return memoryfailure(path, ENOENT);
   auto mode = modes_.find(full);
   return mode == modes_.end() ? FileMode{0644, std::nullopt} : mode->second;
 }
@@ -248,7 +200,7 @@ Result<std::unique_ptr<WritableFile>> MemoryFileSystem::createtemporary(const st
   std::string ending = std::to_string(++temporaries_);
   std::string name = prefix + std::string(6 - std::min<std::size_t>(ending.size(), 6), '0') + ending;
   std::string full = absolute(name);
-  if (!hasdirectory(parentof(full))) return failure(prefix, ENOENT);
+  if (!hasdirectory(parentof(full))) return memoryfailure(prefix, ENOENT);
   files_[full] = "";
   return std::unique_ptr<WritableFile>(std::make_unique<Writer>(*this, name, full));
 }
@@ -256,7 +208,7 @@ Result<std::unique_ptr<WritableFile>> MemoryFileSystem::createtemporary(const st
 Status MemoryFileSystem::replacefile(const std::string& from, const std::string& to) {
   std::string source = absolute(from), target = absolute(to);
   auto file = files_.find(source);
-  if (file == files_.end()) return failure(to, ENOENT);
+  if (file == files_.end()) return memoryfailure(to, ENOENT);
   files_[target] = std::move(file->second);
   files_.erase(source);
   auto mode = modes_.find(source);
@@ -268,13 +220,13 @@ Status MemoryFileSystem::replacefile(const std::string& from, const std::string&
 }
 
 Status MemoryFileSystem::syncdirectory(const std::string& path) {
-  return hasdirectory(absolute(path)) ? Status() : failure(path, ENOENT);
+  return hasdirectory(absolute(path)) ? Status() : memoryfailure(path, ENOENT);
 }
 
 Result<std::unique_ptr<FileLock>> MemoryFileSystem::lockfile(const std::string& path, LockMode,
                                                              const FileMode& newmode) {
   std::string full = absolute(path);
-  if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
+  if (!hasdirectory(parentof(full))) return memoryfailure(path, ENOENT);
   if (locksheld() > 0) {
     ++nestedlocks_;
     return Status::error(path, "this process holds the lock already");
@@ -288,14 +240,14 @@ Result<std::unique_ptr<FileLock>> MemoryFileSystem::lockfile(const std::string& 
 
 Result<std::unique_ptr<FileLock>> MemoryFileSystem::trylockfile(const std::string& path) {
   std::string full = absolute(path);
-  if (!files_.count(full)) return failure(path, ENOENT);
+  if (!files_.count(full)) return memoryfailure(path, ENOENT);
   if (locksheld() > 0 || marks_.count(full)) return std::unique_ptr<FileLock>();
   return std::unique_ptr<FileLock>(std::make_unique<Lock>(*this, full));
 }
 
 Result<std::unique_ptr<FileLock>> MemoryFileSystem::markfile(const std::string& path, const FileMode& newmode) {
   std::string full = absolute(path);
-  if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
+  if (!hasdirectory(parentof(full))) return memoryfailure(path, ENOENT);
   if (!files_.count(full)) {
     files_[full] = "";
     modes_[full] = newmode;

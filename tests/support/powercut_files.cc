@@ -2,65 +2,19 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <utility>
+
+#include "tests/support/memory_paths.h"
 
 namespace grimstay {
 namespace {
 
 constexpr int krootinode = 0;
 
-std::string parentof(const std::string& path) {
-  auto slash = path.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
 std::string basename(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// Resolves "." and ".." and doubled slashes in an absolute path.
-std::string normal(const std::string& path) {
-  std::string out;
-  std::size_t at = 0;
-  while (at <= path.size()) {
-    std::size_t end = path.find('/', at);
-    if (end == std::string::npos) end = path.size();
-    std::string part = path.substr(at, end - at);
-    if (part == "..") {
-      out = out.substr(0, out.empty() ? 0 : out.rfind('/'));
-    } else if (!part.empty() && part != ".") {
-      out += "/" + part;
-    }
-    at = end + 1;
-  }
-  return out.empty() ? "/" : out;
-}
+Status deaddisk(const std::string& what) { return memoryfailure(what, EIO); }
 
-// ENOENT alone is "not found".
-Status failure(const std::string& what, int error) {
-  return error == ENOENT ? Status::notfound(what, std::strerror(error)) : Status::error(what, std::strerror(error));
-}
-
-Status deaddisk(const std::string& what) { return failure(what, EIO); }
-
-class BytesTextFile : public TextFile {
- public:
-  explicit BytesTextFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  int get() override {
-    while (at_ < bytes_.size()) {
-      char c = bytes_[at_++];
-      if (c == 26) {
-        at_ = bytes_.size();
-        break;
-      }
-      if (c != '\r') return static_cast<unsigned char>(c);
-    }
-    return -1;
-  }
-
- private:
-  std::string bytes_;
-  std::size_t at_ = 0;
-};
 
 void writeover(std::string& file, std::string_view bytes) {
   if (file.size() < bytes.size()) file.resize(bytes.size());
@@ -124,7 +78,7 @@ class PowercutFileSystem::Lock : public FileLock {
   Status setcontents(std::string_view bytes) override {
     if (!fs_.alive(generation_) || !fs_.call("setcontents " + path_)) return deaddisk(path_);
     Inode* file = fs_.fileat(path_);
-    if (file == nullptr) return failure(path_, ENOENT);
+    if (file == nullptr) return memoryfailure(path_, ENOENT);
     writeover(file->bytes, bytes);
     return {};
   }
@@ -141,11 +95,11 @@ PowercutFileSystem::PowercutFileSystem() { disk_.inodes[krootinode].directory = 
 PowercutFileSystem::~PowercutFileSystem() = default;
 
 std::string PowercutFileSystem::absolute(const std::string& name) const {
-  return normal(!name.empty() && name[0] == '/' ? name : disk_.cwd + "/" + name);
+  return normalpath(!name.empty() && name[0] == '/' ? name : disk_.cwd + "/" + name);
 }
 
 void PowercutFileSystem::put(const std::string& path, const std::string& bytes) {
-  const std::string full = normal(path);
+  const std::string full = normalpath(path);
   std::vector<std::string> above;
   for (std::string dir = parentof(full); dir != "/"; dir = parentof(dir)) above.push_back(dir);
   for (auto dir = above.rbegin(); dir != above.rend(); ++dir) {
@@ -162,13 +116,13 @@ void PowercutFileSystem::put(const std::string& path, const std::string& bytes) 
 }
 
 std::optional<std::string> PowercutFileSystem::get(const std::string& path) const {
-  const Inode* file = fileat(normal(path));
+  const Inode* file = fileat(normalpath(path));
   if (file == nullptr) return std::nullopt;
   return file->bytes;
 }
 
 std::set<std::string> PowercutFileSystem::namesin(const std::string& directory) const {
-  const std::string full = normal(directory);
+  const std::string full = normalpath(directory);
   std::set<std::string> names;
   for (const auto& [path, inode] : disk_.entries) {
     if (parentof(path) == full) names.insert(basename(path));
@@ -319,7 +273,7 @@ Result<std::string> PowercutFileSystem::currentdirectory() {
 Status PowercutFileSystem::changedirectory(const std::string& path) {
   if (!call("changedirectory " + path)) return deaddisk(path);
   const std::string full = absolute(path);
-  if (!hasdirectory(full)) return failure(path, disk_.entries.count(full) ? ENOTDIR : ENOENT);
+  if (!hasdirectory(full)) return memoryfailure(path, disk_.entries.count(full) ? ENOTDIR : ENOENT);
   disk_.cwd = full;
   return {};
 }
@@ -327,8 +281,8 @@ Status PowercutFileSystem::changedirectory(const std::string& path) {
 Status PowercutFileSystem::makedirectory(const std::string& path) {
   if (!call("makedirectory " + path)) return deaddisk(path);
   const std::string full = absolute(path);
-  if (disk_.entries.count(full) || full == "/") return failure(path, EEXIST);
-  if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
+  if (disk_.entries.count(full) || full == "/") return memoryfailure(path, EEXIST);
+  if (!hasdirectory(parentof(full))) return memoryfailure(path, ENOENT);
   create(full, true, FileMode{0755, std::nullopt});
   return {};
 }
@@ -342,9 +296,9 @@ bool PowercutFileSystem::isdirectory(const std::string& path) {
 Status PowercutFileSystem::renamefile(const std::string& from, const std::string& to) {
   if (!call("renamefile " + from + " " + to)) return deaddisk(from);
   const std::string source = absolute(from), target = absolute(to);
-  if (fileat(source) == nullptr) return failure(from, ENOENT);
-  if (disk_.entries.count(target)) return failure(from, EEXIST);
-  if (!hasdirectory(parentof(target))) return failure(from, ENOENT);
+  if (fileat(source) == nullptr) return memoryfailure(from, ENOENT);
+  if (disk_.entries.count(target)) return memoryfailure(from, EEXIST);
+  if (!hasdirectory(parentof(target))) return memoryfailure(from, ENOENT);
   moveentry(source, target);
   return {};
 }
@@ -352,7 +306,7 @@ Status PowercutFileSystem::renamefile(const std::string& from, const std::string
 Status PowercutFileSystem::removefile(const std::string& path) {
   if (!call("removefile " + path)) return deaddisk(path);
   const std::string full = absolute(path);
-  if (fileat(full) == nullptr) return failure(path, hasdirectory(full) ? EISDIR : ENOENT);
+  if (fileat(full) == nullptr) return memoryfailure(path, hasdirectory(full) ? EISDIR : ENOENT);
   disk_.entries.erase(full);
   disk_.pending.push_back({++disk_.changes, full, std::nullopt, "remove " + full, {full}});
   return {};
@@ -361,7 +315,7 @@ Status PowercutFileSystem::removefile(const std::string& path) {
 Result<std::vector<std::string>> PowercutFileSystem::listdirectory(const std::string& path) {
   if (!call("listdirectory " + path)) return deaddisk(path);
   const std::string full = absolute(path);
-  if (!hasdirectory(full)) return failure(path, disk_.entries.count(full) ? ENOTDIR : ENOENT);
+  if (!hasdirectory(full)) return memoryfailure(path, disk_.entries.count(full) ? ENOTDIR : ENOENT);
   const std::set<std::string> names = namesin(full);
   return std::vector<std::string>(names.begin(), names.end());
 }
@@ -370,7 +324,7 @@ Result<std::string> PowercutFileSystem::readraw(const std::string& path, std::si
   if (!call("readraw " + path)) return deaddisk(path);
   const std::string full = absolute(path);
   const Inode* file = fileat(full);
-  if (file == nullptr) return failure(path, hasdirectory(full) ? EISDIR : ENOENT);
+  if (file == nullptr) return memoryfailure(path, hasdirectory(full) ? EISDIR : ENOENT);
   std::string bytes = file->bytes.substr(0, max);
   return bytes;
 }
@@ -379,7 +333,7 @@ Result<std::unique_ptr<TextFile>> PowercutFileSystem::opentext(const std::string
   if (!call("opentext " + path)) return deaddisk(path);
   const std::string full = absolute(path);
   const Inode* file = fileat(full);
-  if (file == nullptr) return failure(path, hasdirectory(full) ? EISDIR : ENOENT);
+  if (file == nullptr) return memoryfailure(path, hasdirectory(full) ? EISDIR : ENOENT);
   auto text = std::make_unique<BytesTextFile>(file->bytes);
   return std::unique_ptr<TextFile>(std::move(text));
 }
@@ -387,8 +341,8 @@ Result<std::unique_ptr<TextFile>> PowercutFileSystem::opentext(const std::string
 Status PowercutFileSystem::writefile(const std::string& path, const std::string& bytes) {
   if (!call("writefile " + path)) return deaddisk(path);
   const std::string full = absolute(path);
-  if (hasdirectory(full)) return failure(path, EISDIR);
-  if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
+  if (hasdirectory(full)) return memoryfailure(path, EISDIR);
+  if (!hasdirectory(parentof(full))) return memoryfailure(path, ENOENT);
   if (fileat(full) == nullptr) create(full, false, newfilemode());
   fileat(full)->bytes = bytes;
   return {};
@@ -397,8 +351,8 @@ Status PowercutFileSystem::writefile(const std::string& path, const std::string&
 Status PowercutFileSystem::appendfile(const std::string& path, std::string_view bytes, const FileMode& newmode) {
   if (!call("appendfile " + path)) return deaddisk(path);
   const std::string full = absolute(path);
-  if (hasdirectory(full)) return failure(path, EISDIR);
-  if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
+  if (hasdirectory(full)) return memoryfailure(path, EISDIR);
+  if (!hasdirectory(parentof(full))) return memoryfailure(path, ENOENT);
   if (fileat(full) == nullptr) create(full, false, newmode);
   fileat(full)->bytes.append(bytes);
   return {};
@@ -407,7 +361,7 @@ Status PowercutFileSystem::appendfile(const std::string& path, std::string_view 
 Result<std::uint64_t> PowercutFileSystem::filesize(const std::string& path) {
   if (!call("filesize " + path)) return deaddisk(path);
   const Inode* file = fileat(absolute(path));
-  if (file == nullptr) return failure(path, ENOENT);
+  if (file == nullptr) return memoryfailure(path, ENOENT);
   const auto size = static_cast<std::uint64_t>(file->bytes.size());
   return size;
 }
@@ -416,7 +370,7 @@ Result<FileMode> PowercutFileSystem::filemode(const std::string& path) {
   if (!call("filemode " + path)) return deaddisk(path);
   const std::string full = absolute(path);
   auto entry = disk_.entries.find(full);
-  if (full != "/" && entry == disk_.entries.end()) return failure(path, ENOENT);
+  if (full != "/" && entry == disk_.entries.end()) return memoryfailure(path, ENOENT);
   const FileMode mode = disk_.inodes.at(full == "/" ? krootinode : entry->second).mode;
   return mode;
 }
@@ -429,7 +383,7 @@ Result<std::unique_ptr<WritableFile>> PowercutFileSystem::createtemporary(const 
   const std::string ending = std::to_string(++disk_.temporaries);
   const std::string name = prefix + std::string(6 - std::min<std::size_t>(ending.size(), 6), '0') + ending;
   const std::string full = absolute(name);
-  if (!hasdirectory(parentof(full))) return failure(prefix, ENOENT);
+  if (!hasdirectory(parentof(full))) return memoryfailure(prefix, ENOENT);
   const int inode = create(full, false, newfilemode());
   auto file = std::make_unique<Writer>(*this, name, inode);
   return std::unique_ptr<WritableFile>(std::move(file));
@@ -438,9 +392,9 @@ Result<std::unique_ptr<WritableFile>> PowercutFileSystem::createtemporary(const 
 Status PowercutFileSystem::replacefile(const std::string& from, const std::string& to) {
   if (!call("replacefile " + from + " " + to)) return deaddisk(to);
   const std::string source = absolute(from), target = absolute(to);
-  if (fileat(source) == nullptr) return failure(to, ENOENT);
-  if (hasdirectory(target)) return failure(to, EISDIR);
-  if (!hasdirectory(parentof(target))) return failure(to, ENOENT);
+  if (fileat(source) == nullptr) return memoryfailure(to, ENOENT);
+  if (hasdirectory(target)) return memoryfailure(to, EISDIR);
+  if (!hasdirectory(parentof(target))) return memoryfailure(to, ENOENT);
   moveentry(source, target);
   return {};
 }
@@ -448,7 +402,7 @@ Status PowercutFileSystem::replacefile(const std::string& from, const std::strin
 Status PowercutFileSystem::syncdirectory(const std::string& path) {
   if (!call("syncdirectory " + path)) return deaddisk(path);
   const std::string full = absolute(path);
-  if (!hasdirectory(full)) return failure(path, ENOENT);
+  if (!hasdirectory(full)) return memoryfailure(path, ENOENT);
   std::erase_if(disk_.durable, [&](const auto& entry) { return parentof(entry.first) == full; });
   std::erase_if(disk_.pending, [&](const Change& change) { return parentof(change.path) == full; });
   for (const auto& [entry, inode] : disk_.entries) {
@@ -463,7 +417,7 @@ Result<std::unique_ptr<FileLock>> PowercutFileSystem::lockfile(const std::string
     return deaddisk(path);
   }
   const std::string full = absolute(path);
-  if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
+  if (!hasdirectory(parentof(full))) return memoryfailure(path, ENOENT);
   if (locks_ > 0) return Status::error(path, "this process holds the lock already");
   if (fileat(full) == nullptr) create(full, false, newmode);
   auto lock = std::make_unique<Lock>(*this, full, false);
@@ -473,7 +427,7 @@ Result<std::unique_ptr<FileLock>> PowercutFileSystem::lockfile(const std::string
 Result<std::unique_ptr<FileLock>> PowercutFileSystem::trylockfile(const std::string& path) {
   if (!call("trylockfile " + path)) return deaddisk(path);
   const std::string full = absolute(path);
-  if (fileat(full) == nullptr) return failure(path, ENOENT);
+  if (fileat(full) == nullptr) return memoryfailure(path, ENOENT);
   if (locks_ > 0 || marks_.count(full)) return std::unique_ptr<FileLock>();
   auto lock = std::make_unique<Lock>(*this, full, false);
   return std::unique_ptr<FileLock>(std::move(lock));
@@ -482,7 +436,7 @@ Result<std::unique_ptr<FileLock>> PowercutFileSystem::trylockfile(const std::str
 Result<std::unique_ptr<FileLock>> PowercutFileSystem::markfile(const std::string& path, const FileMode& newmode) {
   if (!call("markfile " + path)) return deaddisk(path);
   const std::string full = absolute(path);
-  if (!hasdirectory(parentof(full))) return failure(path, ENOENT);
+  if (!hasdirectory(parentof(full))) return memoryfailure(path, ENOENT);
   if (fileat(full) == nullptr) create(full, false, newmode);
   auto mark = std::make_unique<Lock>(*this, full, true);
   return std::unique_ptr<FileLock>(std::move(mark));
