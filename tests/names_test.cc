@@ -128,24 +128,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, DropFileAlias,
                                          AliasCase{"plain", "Newbie", "Newbie"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DropFileAlias, CleanedFindsThePlayerStoredUnderTheCleanedName) {
-  Tables t = freshgame();
-  std::strcpy(t.player[1].playername, kevilshown.c_str());
-  MemoryVisit visit(kevil, t);
-  visit.console.type("\r").type("8");
-  ASSERT_EQ(visit.run(), 0);
-  EXPECT_EQ(visit.session.me, 1);
-}
-
-// A player stored with control bytes, before names were cleaned, still
-// plays his own slot: the stored name is compared as cleaned too.
-TEST(DropFileAlias, FindsThePlayerStoredWithTheControlBytesOfHisAlias) {
-  Tables t = freshgame();
-  std::strcpy(t.player[1].playername, kevil.c_str());
-  MemoryVisit visit(kevil, t);
-  visit.console.type("\r").type("8");
-  ASSERT_EQ(visit.run(), 0);
-  EXPECT_EQ(visit.session.me, 1);
+// The cleaned alias finds its player whether his name was stored cleaned
+// or, before names were cleaned, with the control bytes themselves: stored
+// names are compared as cleaned too.
+TEST(DropFileAlias, FindsThePlayerStoredCleanedOrWithTheControlBytesOfHisAlias) {
+  for (const std::string& stored : {kevilshown, kevil}) {
+    SCOPED_TRACE(stored);
+    Tables t = freshgame();
+    std::strcpy(t.player[1].playername, stored.c_str());
+    MemoryVisit visit(kevil, t);
+    visit.console.type("\r").type("8");
+    ASSERT_EQ(visit.run(), 0);
+    EXPECT_EQ(visit.session.me, 1);
+  }
 }
 
 // A game whose files already hold names with control bytes: every name the
