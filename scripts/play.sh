@@ -29,6 +29,10 @@ if [ $locks = yes ]; then
     if flock -n 9; then break; fi
     exec 9>&-
     node=$((node + 1))
+    if [ $node -gt 99 ]; then
+      echo "All 99 local nodes are taken" >&2
+      exit 1
+    fi
   done
 fi
 
