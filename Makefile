@@ -23,7 +23,7 @@ NEEDS ?= sh scripts/needs.sh
 .PHONY: all programs play test bench fuzz install package clean
 
 all:
-	cmake -S . -B $(BUILD)
+	cmake -S . -B $(BUILD) $(CROSS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only the two programs: the build needs CMake and a C++20 compiler, and
@@ -64,8 +64,8 @@ fuzz:
 # path. Besides the two programs it installs gsadmin, which needs CLI11 and
 # nlohmann/json (GRIMSTAY_ADMIN=ON insists on them).
 install:
-	@$(NEEDS) install
-	cmake -S . -B $(BUILD) -DGRIMSTAY_ADMIN=ON
+	@$(NEEDS) install $(if $(ARCH),cross)
+	cmake -S . -B $(BUILD) $(CROSS) -DGRIMSTAY_ADMIN=ON
 	cmake --build $(BUILD) -j $(JOBS) --target grimstay initgs gsadmin
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
