@@ -155,8 +155,9 @@ esac
 if [ -n "$machine" ]; then
   for program in usr/games/grimstay usr/games/initgs usr/sbin/gsadmin; do
     header=$(readelf -h "$unpacked/$program")
-    grep -qE "^ *Machine: +$machine\$" <<<"$header" && grep -qE "^ *Class: +$class\$" <<<"$header" ||
+    if ! grep -qE "^ *Machine: +$machine\$" <<<"$header" || ! grep -qE "^ *Class: +$class\$" <<<"$header"; then
       fail "$program is not a $class $machine program: $header"
+    fi
   done
   # armhf is the hard-float ABI.
   if [ "$arch" = armhf ]; then
