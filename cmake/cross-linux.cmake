@@ -12,7 +12,7 @@ set(GRIMSTAY_TARGET_ROOT /usr/${GRIMSTAY_TARGET_TRIPLE})
 # Packages may also be the build machine's: the header-only CLI11 and
 # nlohmann_json are the same for every architecture (their CMake files lie
 # below /usr/share). GoogleTest is built for the target from its sources
-# instead (tests/googletest.cmake).
+# instead (cmake/googletest.cmake).
 set(CMAKE_FIND_ROOT_PATH ${GRIMSTAY_TARGET_ROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
