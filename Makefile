@@ -1,5 +1,17 @@
 # The front door: `make play` and `make test` do all the set-up on a fresh clone.
+# ARCH=arm64 or ARCH=armhf builds for Linux on ARM with Debian's cross
+# compilers, in build-ARCH; `make test ARCH=...` runs the tests under
+# qemu-user and `make package ARCH=...` makes that architecture's package.
+ARCH ?=
+ifeq ($(ARCH),)
 BUILD ?= build
+CROSS :=
+else ifneq ($(filter $(ARCH),arm64 armhf),)
+BUILD ?= build-$(ARCH)
+CROSS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-$(ARCH).cmake
+else
+$(error ARCH must be arm64 or armhf, or left out for this machine's own)
+endif
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BENCH_BUILD ?= build-release
@@ -11,15 +23,19 @@ NEEDS ?= sh scripts/needs.sh
 .PHONY: all programs play test bench fuzz install package clean
 
 all:
-	cmake -S . -B $(BUILD)
+	cmake -S . -B $(BUILD) $(CROSS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only the two programs: the build needs CMake and a C++20 compiler, and
 # leaves the tests out unless GoogleTest is there (GRIMSTAY_TESTS=AUTO).
+# Two at once (make play in two terminals, for two local nodes) build one
+# after the other, under a lock in the build tree, instead of breaking each
+# other's build.
 programs:
 	@$(NEEDS) play
-	cmake -S . -B $(BUILD)
-	cmake --build $(BUILD) -j $(JOBS) --target grimstay initgs
+	@mkdir -p $(BUILD)
+	@sh scripts/locked.sh $(BUILD)/build.lock \
+	  sh -c 'cmake -S . -B $(BUILD) && cmake --build $(BUILD) -j $(JOBS) --target grimstay initgs'
 
 play: programs
 	@sh scripts/play.sh $(BUILD)
@@ -27,8 +43,8 @@ play: programs
 # Insists on the tests (GRIMSTAY_TESTS=ON), also in a build that play made
 # without them.
 test:
-	@$(NEEDS) test
-	cmake -S . -B $(BUILD) -DGRIMSTAY_TESTS=ON
+	@$(NEEDS) test $(if $(ARCH),cross)
+	cmake -S . -B $(BUILD) $(CROSS) -DGRIMSTAY_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -48,16 +64,16 @@ fuzz:
 # path. Besides the two programs it installs gsadmin, which needs CLI11 and
 # nlohmann/json (GRIMSTAY_ADMIN=ON insists on them).
 install:
-	@$(NEEDS) install
-	cmake -S . -B $(BUILD) -DGRIMSTAY_ADMIN=ON
+	@$(NEEDS) install $(if $(ARCH),cross)
+	cmake -S . -B $(BUILD) $(CROSS) -DGRIMSTAY_ADMIN=ON
 	cmake --build $(BUILD) -j $(JOBS) --target grimstay initgs gsadmin
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Builds the Debian package (installing into /usr) in the build tree, gsadmin
-# in it.
+# in it: grimstay_VERSION-1_ARCH.deb, of this machine's architecture or ARCH.
 package:
-	@$(NEEDS) package
-	cmake -S . -B $(BUILD) -DGRIMSTAY_ADMIN=ON
+	@$(NEEDS) package $(if $(ARCH),cross)
+	cmake -S . -B $(BUILD) $(CROSS) -DGRIMSTAY_ADMIN=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack -G DEB
 

@@ -134,9 +134,25 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The programs link to the C and C++ runtimes only; dpkg-shlibdeps names
-# them with their versions when it is there.
+# them with their versions when it is there. A cross build (the toolchain
+# files in cmake/) packages for the target's architecture and finds the
+# target's runtimes below its root, after the programs are built.
 find_program(GRIMSTAY_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(GRIMSTAY_DPKG_SHLIBDEPS)
+if(CMAKE_CROSSCOMPILING)
+  if(NOT GRIMSTAY_DEBIAN_ARCH OR NOT GRIMSTAY_TARGET_ROOT)
+    message(FATAL_ERROR "A cross build needs a toolchain file that sets GRIMSTAY_DEBIAN_ARCH and "
+                        "GRIMSTAY_TARGET_ROOT, as cmake/toolchain-arm64.cmake does")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${GRIMSTAY_DEBIAN_ARCH})
+  set(CPACK_GRIMSTAY_TARGET_ROOT ${GRIMSTAY_TARGET_ROOT})
+  set(CPACK_GRIMSTAY_CROSS_PROGRAMS ${debian_dir}/programs.txt)
+  set(cross_programs "$<TARGET_FILE:grimstay>\n$<TARGET_FILE:initgs>\n")
+  if(GRIMSTAY_WITH_ADMIN)
+    string(APPEND cross_programs "$<TARGET_FILE:gsadmin>\n")
+  endif()
+  file(GENERATE OUTPUT ${CPACK_GRIMSTAY_CROSS_PROGRAMS} CONTENT "${cross_programs}")
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cross-depends.cmake)
+elseif(GRIMSTAY_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")

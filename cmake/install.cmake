@@ -38,7 +38,10 @@ if(GRIMSTAY_WITH_ADMIN)
 endif()
 install(FILES ${GRIMSTAY_TEXTS} DESTINATION ${GRIMSTAY_TEXTS_DIR} COMPONENT texts)
 
-if(GRIMSTAY_WITH_TESTS)
+# Left out of a cross build: its shell scripts start the installed programs
+# themselves, which a kernel without a binfmt_misc handler for the target
+# cannot run (tests/package_check_cross.sh checks what can be checked).
+if(GRIMSTAY_WITH_TESTS AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME install
            COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh
                    ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})

@@ -7,6 +7,8 @@
 #   test     also build and run every test (make test)
 #   package  also build and check the Debian package (tests/package_check.sh)
 #   ci       also what .ci/run builds besides: the benchmarks, clang, libFuzzer
+#   cross    the builds for Linux on ARM (make ... ARCH=arm64 or armhf): the
+#            cross compilers, GoogleTest's sources, qemu-user for the tests
 # What is missing is installed with apt-get when this runs as root (as CI
 # does), without a question. Anyone else is shown the one command that
 # installs it, and the script fails, so that nothing is built half-way.
@@ -14,14 +16,14 @@
 set -eu
 
 if [ $# -eq 0 ]; then
-  echo "usage: scripts/needs.sh play|install|test|package|ci..." >&2
+  echo "usage: scripts/needs.sh play|install|test|package|ci|cross..." >&2
   exit 2
 fi
 for task in "$@"; do
   case $task in
-    play | install | test | package | ci) ;;
+    play | install | test | package | ci | cross) ;;
     *)
-      echo "needs.sh: unknown task '$task' (play, install, test, package or ci)" >&2
+      echo "needs.sh: unknown task '$task' (play, install, test, package, ci or cross)" >&2
       exit 2
       ;;
   esac
@@ -90,6 +92,11 @@ findmissing() {
   need ci libbenchmark-dev header benchmark/benchmark.h
   need ci clang program clang++
   need ci libclang-rt-dev file "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a"
+  need cross g++-aarch64-linux-gnu program aarch64-linux-gnu-g++
+  need cross g++-arm-linux-gnueabihf program arm-linux-gnueabihf-g++
+  need cross googletest file /usr/src/googletest/CMakeLists.txt
+  need cross qemu-user-static program qemu-aarch64-static
+  need cross qemu-user-static program qemu-arm-static
 }
 
 # The compiler CMake will use: CXX's command, or the system's c++.

@@ -62,7 +62,8 @@ TEST_P(Damaged, IsMendedIntoAGameThatCheckFindsWholeWithEveryPlayerAndKill) {
   for (const auto& [name, kills] : before) {
     std::string kept = name.substr(0, 80);
     for (char& c : kept) {
-      if ((c >= 0 && c < 32) || c == 127) c = '?';
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 32 || byte == 127) c = '?';
     }
     ASSERT_EQ(after.count(kept), 1u) << name;
     EXPECT_EQ(after.at(kept), std::max(kills, 0)) << name;

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"int16_from_one_byte_left", std::string("\x05", 1),
                  [](DataProvider& p) { return std::to_string(p.ConsumeIntegral<std::int16_t>()); }, "-32763", 0},
         ReadCase{"char_counts_from_its_minimum", std::string("\x7f", 1),
-                 [](DataProvider& p) { return std::to_string(int(p.ConsumeIntegral<char>())); }, "-1", 0},
+                 [](DataProvider& p) { return std::to_string(int(p.ConsumeIntegral<signed char>())); }, "-1", 0},
         ReadCase{"bool_is_the_lowest_bit", std::string("\x02\x03", 2),
                  [](DataProvider& p) {
                    const bool first = p.ConsumeBool();

@@ -4,10 +4,14 @@
 # its copyright file, changelog and compressed pages, and what lintian says
 # of it (no error, no warning). As root, also installs it with dpkg, sets up
 # and visits a game from the installed copy, and removes it again.
-#   tests/package_check.sh [BUILD_DIR]
+# With ARCH (arm64 or armhf) it checks the cross-built package of that
+# architecture (make package ARCH=...) as far as this machine can: all but
+# the installation, and that the programs are built for that machine.
+#   tests/package_check.sh [BUILD_DIR [ARCH]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+cross=${2:-}
 fail() {
   echo "FAIL: $*" >&2
   exit 1
@@ -22,9 +26,9 @@ for page in man/*.6 man/*.8; do
 done
 
 version=$(sed -n 's/^project(grimstay VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-arch=$(dpkg --print-architecture)
+arch=${cross:-$(dpkg --print-architecture)}
 rm -f "$build"/grimstay_*.deb
-make package BUILD="$build" >/dev/null
+make package BUILD="$build" ${cross:+ARCH="$cross"} >/dev/null
 # The package's version is the upstream one and the package's own revision.
 shopt -s nullglob
 debs=("$build"/grimstay_"$version"-*_"$arch".deb)
@@ -141,6 +145,30 @@ fi
 if grep -E '^[EW]: ' <<<"$report"; then fail "lintian finds errors or warnings"; fi
 echo "lintian: no error, no warning${report:+; }$report"
 
+# The programs are executables of the package's architecture.
+case $arch in
+  amd64) machine="Advanced Micro Devices X86-64" class=ELF64 ;;
+  arm64) machine=AArch64 class=ELF64 ;;
+  armhf) machine=ARM class=ELF32 ;;
+  *) machine="" ;;
+esac
+if [ -n "$machine" ]; then
+  for program in usr/games/grimstay usr/games/initgs usr/sbin/gsadmin; do
+    header=$(readelf -h "$unpacked/$program")
+    if ! grep -qE "^ *Machine: +$machine\$" <<<"$header" || ! grep -qE "^ *Class: +$class\$" <<<"$header"; then
+      fail "$program is not a $class $machine program: $header"
+    fi
+  done
+  # armhf is the hard-float ABI.
+  if [ "$arch" = armhf ]; then
+    readelf -h "$unpacked/usr/games/grimstay" | grep -q 'hard-float ABI' || fail "grimstay is not hard-float"
+  fi
+fi
+
+if [ -n "$cross" ]; then
+  echo "a package for $arch: it was not installed on this machine"
+  exit 0
+fi
 if [ "$(id -u)" != 0 ]; then
   echo "not root: the package was not installed"
   exit 0

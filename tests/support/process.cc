@@ -39,6 +39,12 @@ int opennull(int flags) {
   return fd;
 }
 
+#ifdef GRIMSTAY_EMULATOR
+// The command that runs a program of the machine the tests are built for
+// (a cross build's CMAKE_CROSSCOMPILING_EMULATOR).
+constexpr const char* kemulator[] = {GRIMSTAY_EMULATOR};
+#endif
+
 int statusof(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status); }
 
 }  // namespace
@@ -120,6 +126,18 @@ void Process::start(const std::vector<std::string>* argv, const std::string& dir
   }
   for (int c = 0; c < kchannels; ++c) open_[c] = fds_[c] >= 0;
 
+  // The program's arguments, and the same after the emulator's, made before
+  // the fork.
+  std::vector<char*> args, emulated;
+  if (argv != nullptr) {
+    for (const std::string& a : *argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+#ifdef GRIMSTAY_EMULATOR
+    for (const char* e : kemulator) emulated.push_back(const_cast<char*>(e));
+    emulated.insert(emulated.end(), args.begin(), args.end());
+#endif
+  }
+
   // A test that types to a program which has already ended learns it from
   // write()'s answer, as a BBS does: SIGPIPE must not end the test. The
   // program itself starts with SIGPIPE as every program does.
@@ -146,10 +164,11 @@ void Process::start(const std::vector<std::string>* argv, const std::string& dir
         if (!handeddown(fd)) close(fd);
       }
       if (chdir(directory.c_str()) != 0) _exit(127);
-      std::vector<char*> args;
-      for (const std::string& a : *argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
       execv(args[0], args.data());
+      // A program built for another machine, which this kernel cannot run
+      // itself (no binfmt_misc handler), runs under the emulator that runs
+      // the tests.
+      if (errno == ENOEXEC && !emulated.empty()) execv(emulated[0], emulated.data());
       _exit(127);
     }
     // The copy keeps this process's descriptors, but not the test's ends of
