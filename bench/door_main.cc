@@ -1,4 +1,4 @@
-// The benchmark's counting door: grimstay's program (game/door.h) on a
+// The benchmark's counting door: grimstay's program (door/door.h) on a
 // PosixFileSystem wrapped in a CountingFileSystem, which notes how long every
 // lock was waited for and held and every read of a data file.
 //
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/counting_files.h"
-#include "game/door.h"
+#include "door/door.h"
 #include "platform/files.h"
 #include "platform/textout.h"
 

@@ -14,7 +14,7 @@
 #include "common/filenames.h"
 #include "common/map.h"
 #include "common/store.h"
-#include "visit/prompts.h"
+#include "session/prompts.h"
 #include "platform/textout.h"
 #include "hotel/hotel.h"
 #include "platform/clock.h"

@@ -1,7 +1,7 @@
 #include "door/farewell.h"
 
-#include "common/visits.h"
-#include "visit/prompts.h"
+#include "session/prompts.h"
+#include "session/visitmark.h"
 
 namespace grimstay {
 namespace {
@@ -21,12 +21,7 @@ int leave(Session& s, const Status& saved, const char* doing) {
     s.log.write(std::string("failed ") + doing + " " + quoted(saved.message()));
     status = 1;
   }
-  if (s.visitmark) {
-    // The visit is over: its mark goes. A mark left behind is unmarked with
-    // the process all the same, and the operator's list passes it by.
-    s.files.removefile(s.store.pathof(visitmarkname(processid()))).ignore();
-    s.visitmark.reset();
-  }
+  unmarkvisit(s);
   s.console.flush();
   // Nothing is left to do in the start directory: a return that fails ends
   // the program all the same.

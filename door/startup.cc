@@ -7,10 +7,10 @@
 #include "common/map.h"
 #include "common/names.h"
 #include "common/rules.h"
-#include "common/visits.h"
 #include "door/farewell.h"
-#include "visit/commit.h"
-#include "visit/prompts.h"
+#include "session/transaction.h"
+#include "session/prompts.h"
+#include "session/visitmark.h"
 
 namespace grimstay {
 namespace {
@@ -60,24 +60,7 @@ void reportdatafile(Session& s, const char* name, std::uint64_t fullsize, bool o
   s.errors << "grimstay: " << problem << "\n";
 }
 
-// Marks this visit in the data directory for the operator's list of the
-// visits running now. A mark that cannot be made costs the game nothing.
-void markvisit(Session& s) {
-  const FileMode mode = s.files.filemode(s.store.pathof(kplayersfile)).valueor(FileMode{0644, std::nullopt});
-  auto mark = s.files.markfile(s.store.pathof(visitmarkname(processid())), mode);
-  if (!mark.ok()) return;
-  s.visitmark = std::move(*mark);
-  updatevisitmark(s);
-}
-
 }  // namespace
-
-void updatevisitmark(Session& s) {
-  if (!s.visitmark) return;
-  const VisitMark mark{s.node, s.me, s.started, textof(s.door.alias)};
-  // The mark is for the operator's eyes only: a mark not written is no fault of the game.
-  s.visitmark->setcontents(marktext(mark)).ignore();
-}
 
 StartupEnd startup(Session& s, const Result<DropFile>& drop, DropFormat format) {
   if (!drop.ok()) {

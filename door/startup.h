@@ -1,6 +1,6 @@
 #pragma once
 #include "dropfile/dropfile.h"
-#include "visit/session.h"
+#include "session/session.h"
 
 namespace grimstay {
 
@@ -18,9 +18,5 @@ struct [[nodiscard]] StartupEnd {
 // the caller's slot and his daily moves, the squeals and the colour slots.
 // format is the drop file's kind, for the log.
 StartupEnd startup(Session& s, const Result<DropFile>& drop, DropFormat format = DropFormat::chain);
-
-// Writes the caller's slot into this visit's mark in the data directory
-// (registration gives him one).
-void updatevisitmark(Session& s);
 
 }  // namespace grimstay

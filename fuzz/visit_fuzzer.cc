@@ -12,7 +12,7 @@
 #include "fuzz/datafile.h"
 #include "fuzz/game.h"
 #include "fuzz/provider.h"
-#include "game/visit.h"
+#include "door/visit.h"
 #include "tests/support/dropfiles.h"
 #include "tests/support/images.h"
 #include "tests/support/lock_checking_console.h"

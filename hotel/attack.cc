@@ -5,8 +5,8 @@
 #include "common/names.h"
 #include "common/rules.h"
 #include "hotel/objects.h"
-#include "visit/commit.h"
-#include "visit/prompts.h"
+#include "session/transaction.h"
+#include "session/prompts.h"
 
 namespace grimstay {
 namespace {

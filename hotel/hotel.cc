@@ -6,8 +6,8 @@
 #include "hotel/attack.h"
 #include "hotel/objects.h"
 #include "common/rules.h"
-#include "visit/commit.h"
-#include "visit/prompts.h"
+#include "session/transaction.h"
+#include "session/prompts.h"
 
 namespace grimstay {
 namespace {

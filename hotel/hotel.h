@@ -1,5 +1,5 @@
 #pragma once
-#include "visit/session.h"
+#include "session/session.h"
 
 namespace grimstay {
 

@@ -73,4 +73,4 @@ printf '%s\r\n' 0 0 0 "GRIMSTAY local" 0 "$name" "$name" "$level" 60 "$ansi" "$n
 
 echo "Node $node: $name"
 cd "$game"
-exec "$build/game/grimstay" --dropfile=door32 --node="$node" "$door"
+exec "$build/door/grimstay" --dropfile=door32 --node="$node" "$door"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/support/names.h"
-#include "visit/colours.h"
+#include "session/colours.h"
 
 namespace grimstay {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "door/credits.h"
+#include "screens/credits.h"
 #include "dropfile/dropfile.h"
-#include "door/screens.h"
-#include "game/visit.h"
+#include "screens/screens.h"
+#include "door/visit.h"
 #include "tests/support/game.h"
 #include "tests/support/names.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/store.h"
-#include "visit/prompts.h"
+#include "session/prompts.h"
 #include "hotel/attack.h"
 #include "hotel/objects.h"
 #include "tests/hotel_fixture.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "visit/prompts.h"
+#include "session/prompts.h"
 #include "common/store.h"
-#include "door/screens.h"
-#include "game/visit.h"
+#include "screens/screens.h"
+#include "door/visit.h"
 #include "hotel/hotel.h"
 #include "tests/hotel_fixture.h"
 #include "tests/support/names.h"

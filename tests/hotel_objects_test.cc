@@ -5,7 +5,7 @@
 #include "common/store.h"
 #include "hotel/hotel.h"
 #include "hotel/objects.h"
-#include "game/visit.h"
+#include "door/visit.h"
 #include "tests/hotel_fixture.h"
 #include "tests/support/names.h"
 

@@ -7,8 +7,8 @@
 
 #include "common/log.h"
 #include "common/names.h"
-#include "door/screens.h"
-#include "game/visit.h"
+#include "screens/screens.h"
+#include "door/visit.h"
 #include "tests/hotel_fixture.h"
 #include "tests/support/dropfiles.h"
 #include "tests/support/images.h"

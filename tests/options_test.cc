@@ -5,7 +5,7 @@
 #include <regex>
 #include <vector>
 
-#include "game/options.h"
+#include "door/options.h"
 #include "tests/support/names.h"
 
 namespace grimstay {

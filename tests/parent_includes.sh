@@ -4,7 +4,7 @@
 # layers' headers, and such a path would step round that.
 set -eu
 cd "$(dirname "$0")/.."
-folders="platform common dropfile visit door hotel game init admin"
+folders="platform common dropfile session screens hotel door init admin"
 if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^>"]*\.\./' $folders; then
   echo 'an include above holds "../": include by the folder of the layer instead' >&2
   exit 1

@@ -13,8 +13,8 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-mkdir "$root/game" "$root/init"
-ln -s "$2" "$root/game/grimstay"
+mkdir "$root/door" "$root/init"
+ln -s "$2" "$root/door/grimstay"
 ln -s "$3" "$root/init/initgs"
 # One visit: past the title, then back to the BBS.
 visit() { printf '\r8' | GRIMSTAY_NAME="$1" sh "$source/scripts/play.sh" "$root" 2>&1; }

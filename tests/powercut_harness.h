@@ -21,7 +21,7 @@
 #include "common/map.h"
 #include "common/store.h"
 #include "dropfile/dropfile.h"
-#include "game/visit.h"
+#include "door/visit.h"
 #include "platform/console.h"
 #include "platform/random.h"
 #include "tests/support/faulty_files.h"
@@ -29,10 +29,10 @@
 #include "tests/support/images.h"
 #include "tests/support/powercut_files.h"
 #include "tests/support/scripted_console.h"
-#include "visit/colours.h"
-#include "visit/commit.h"
-#include "visit/prompts.h"
-#include "visit/session.h"
+#include "session/colours.h"
+#include "session/transaction.h"
+#include "session/prompts.h"
+#include "session/session.h"
 
 namespace grimstay {
 

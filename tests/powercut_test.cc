@@ -7,8 +7,8 @@
 #include <string>
 
 #include "door/farewell.h"
-#include "door/screens.h"
-#include "game/screen.h"
+#include "screens/screens.h"
+#include "door/screen.h"
 #include "hotel/attack.h"
 #include "hotel/hotel.h"
 #include "hotel/objects.h"

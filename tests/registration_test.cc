@@ -5,9 +5,9 @@
 
 #include "common/store.h"
 #include "dropfile/dropfile.h"
-#include "visit/prompts.h"
-#include "door/screens.h"
-#include "game/visit.h"
+#include "session/prompts.h"
+#include "screens/screens.h"
+#include "door/visit.h"
 #include "tests/support/game.h"
 #include "tests/support/names.h"
 

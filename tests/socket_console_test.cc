@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 
-#include "visit/prompts.h"
+#include "session/prompts.h"
 #include "platform/files.h"
 #include "platform/posix_console.h"
 #include "platform/random.h"

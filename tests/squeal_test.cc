@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "visit/prompts.h"
-#include "door/screens.h"
-#include "game/visit.h"
+#include "session/prompts.h"
+#include "screens/screens.h"
+#include "door/visit.h"
 #include "tests/support/game.h"
 
 namespace grimstay {

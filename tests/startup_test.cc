@@ -6,7 +6,7 @@
 #include "common/store.h"
 #include "door/farewell.h"
 #include "door/startup.h"
-#include "game/visit.h"
+#include "door/visit.h"
 #include "tests/support/dropfiles.h"
 #include "tests/support/game.h"
 #include "tests/support/images.h"

@@ -13,7 +13,7 @@
 #include "common/log.h"
 #include "common/store.h"
 #include "door/startup.h"
-#include "game/visit.h"
+#include "door/visit.h"
 #include "init/initialize.h"
 #include "tests/support/datafiles.h"
 #include "tests/support/dropfiles.h"

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "common/map.h"
-#include "door/credits.h"
+#include "screens/credits.h"
 
 namespace {
 

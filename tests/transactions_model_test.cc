@@ -30,14 +30,14 @@
 #include "common/store.h"
 #include "common/visits.h"
 #include "door/farewell.h"
-#include "door/screens.h"
+#include "screens/screens.h"
 #include "door/startup.h"
 #include "hotel/hotel.h"
 #include "tests/support/game.h"
 #include "tests/support/images.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/scripted_console.h"
-#include "visit/commit.h"
+#include "session/transaction.h"
 
 namespace grimstay {
 namespace {

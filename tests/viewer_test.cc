@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "door/screens.h"
-#include "game/visit.h"
+#include "screens/screens.h"
+#include "door/visit.h"
 #include "tests/support/game.h"
 #include "tests/support/names.h"
 

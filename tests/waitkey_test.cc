@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "visit/prompts.h"
+#include "session/prompts.h"
 #include "tests/support/game.h"
 
 namespace grimstay {

@@ -6,11 +6,11 @@
 #include "common/map.h"
 #include "common/store.h"
 #include "dropfile/dropfile.h"
-#include "game/visit.h"
+#include "door/visit.h"
 #include "platform/random.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/scripted_console.h"
-#include "visit/session.h"
+#include "session/session.h"
 
 namespace grimstay {
 

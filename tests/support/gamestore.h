@@ -7,7 +7,7 @@
 
 #include "common/store.h"
 #include "common/tables.h"
-#include "visit/session.h"
+#include "session/session.h"
 
 namespace grimstay {
 

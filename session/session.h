@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "platform/random.h"
 #include "platform/textout.h"
-#include "visit/colours.h"
+#include "session/colours.h"
 
 namespace grimstay {
 

@@ -1,4 +1,4 @@
-#include "visit/colours.h"
+#include "session/colours.h"
 
 namespace grimstay {
 

@@ -1,4 +1,4 @@
-#include "visit/prompts.h"
+#include "session/prompts.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -4,10 +4,10 @@
 
 #include "common/names.h"
 #include "common/rules.h"
-#include "door/screens.h"
-#include "door/startup.h"
-#include "visit/commit.h"
-#include "visit/prompts.h"
+#include "screens/screens.h"
+#include "session/transaction.h"
+#include "session/prompts.h"
+#include "session/visitmark.h"
 
 namespace grimstay {
 namespace {

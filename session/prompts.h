@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "visit/session.h"
+#include "session/session.h"
 
 namespace grimstay {
 

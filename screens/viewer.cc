@@ -1,6 +1,6 @@
 #include "common/filenames.h"
-#include "door/screens.h"
-#include "visit/prompts.h"
+#include "screens/screens.h"
+#include "session/prompts.h"
 
 namespace grimstay {
 

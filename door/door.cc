@@ -1,12 +1,12 @@
-#include "game/door.h"
+#include "door/door.h"
 
 #include <optional>
 
 #include "common/log.h"
 #include "dropfile/dropfile.h"
-#include "game/check.h"
-#include "game/options.h"
-#include "game/visit.h"
+#include "door/check.h"
+#include "door/options.h"
+#include "door/visit.h"
 #include "platform/clock.h"
 #include "platform/lines.h"
 #include "platform/posix_console.h"

@@ -1,4 +1,4 @@
-#include "game/check.h"
+#include "door/check.h"
 
 #include <optional>
 

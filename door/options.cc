@@ -1,4 +1,4 @@
-#include "game/options.h"
+#include "door/options.h"
 
 #include <charconv>
 #include <initializer_list>

@@ -4,9 +4,9 @@
 
 #include "common/names.h"
 #include "common/rules.h"
-#include "door/screens.h"
-#include "visit/commit.h"
-#include "visit/prompts.h"
+#include "screens/screens.h"
+#include "session/transaction.h"
+#include "session/prompts.h"
 
 namespace grimstay {
 namespace {

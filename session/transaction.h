@@ -1,7 +1,9 @@
 #pragma once
+// A screen's transactions on the data files: each change committed at once,
+// and the view read again when another node has committed.
 #include <utility>
 
-#include "visit/session.h"
+#include "session/session.h"
 
 namespace grimstay {
 

@@ -1,4 +1,4 @@
-#include "visit/session.h"
+#include "session/session.h"
 
 #include "common/names.h"
 

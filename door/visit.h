@@ -1,7 +1,7 @@
 #pragma once
 #include "dropfile/dropfile.h"
-#include "game/screen.h"
-#include "visit/session.h"
+#include "door/screen.h"
+#include "session/session.h"
 
 namespace grimstay {
 

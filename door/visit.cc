@@ -1,11 +1,11 @@
-#include "game/visit.h"
+#include "door/visit.h"
 
 #include "door/farewell.h"
-#include "door/screens.h"
+#include "screens/screens.h"
 #include "door/startup.h"
 #include "hotel/hotel.h"
-#include "visit/commit.h"
-#include "visit/prompts.h"
+#include "session/transaction.h"
+#include "session/prompts.h"
 
 namespace grimstay {
 namespace {

@@ -1,4 +1,4 @@
-#include "visit/commit.h"
+#include "session/transaction.h"
 
 #include <algorithm>
 #include <iterator>

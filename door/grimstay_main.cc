@@ -1,4 +1,4 @@
-#include "game/door.h"
+#include "door/door.h"
 #include "platform/files.h"
 
 int main(int argc, char** argv) {

@@ -1,9 +1,9 @@
 #include <string>
 
 #include "common/names.h"
-#include "door/credits.h"
-#include "door/screens.h"
-#include "visit/prompts.h"
+#include "screens/credits.h"
+#include "screens/screens.h"
+#include "session/prompts.h"
 #include "version.h"
 
 namespace grimstay {

@@ -1,7 +1,7 @@
 #include "common/names.h"
-#include "door/screens.h"
-#include "visit/commit.h"
-#include "visit/prompts.h"
+#include "screens/screens.h"
+#include "session/transaction.h"
+#include "session/prompts.h"
 
 namespace grimstay {
 namespace {

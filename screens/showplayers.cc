@@ -2,8 +2,8 @@
 
 #include "common/filenames.h"
 #include "common/names.h"
-#include "door/screens.h"
-#include "visit/prompts.h"
+#include "screens/screens.h"
+#include "session/prompts.h"
 
 namespace grimstay {
 

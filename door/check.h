@@ -1,5 +1,5 @@
 #pragma once
-#include "game/options.h"
+#include "door/options.h"
 #include "platform/files.h"
 #include "platform/textout.h"
 
