@@ -4,7 +4,7 @@
 #include "game/options.h"
 #include "game/visit.h"
 #include "platform/clock.h"
-#include "platform/posix_console.h"
+#include "platform/line.h"
 #include "platform/random.h"
 #include "platform/signals.h"
 #include "platform/socketline.h"
@@ -21,9 +21,7 @@ int rundoor(int argc, const char* const* argv, FileSystem& files) {
   // The drop file is read before the console exists: a DOOR32.SYS may name
   // the socket that is the caller's line.
   const Result<DropFile> drop = readdropfile(files, command.path, command.format);
-  int infd = 0;
-  int outfd = 1;
-  InputProtocol protocol = InputProtocol::plain;
+  int socket = -1;
   if (command.connectport != 0) {
     auto line = connectloopback(command.connectport);
     if (!line.ok()) {
@@ -36,8 +34,7 @@ int rundoor(int argc, const char* const* argv, FileSystem& files) {
              << " closed at once; nothing was loaded\n";
       return 2;
     }
-    infd = outfd = *line;
-    protocol = InputProtocol::telnet;
+    socket = *line;
   } else if (drop.ok() && drop->line.socket) {
     if (!isopensocket(drop->line.handle)) {
       errors << "grimstay: DOOR32.SYS says comm type 2, but its line 2 names no open socket";
@@ -45,13 +42,12 @@ int rundoor(int argc, const char* const* argv, FileSystem& files) {
       errors << "; nothing was loaded\n";
       return 2;
     }
-    infd = outfd = drop->line.handle;
-    protocol = InputProtocol::telnet;
+    socket = drop->line.handle;
   }
-  PosixConsole console(infd, outfd, protocol);
+  const std::unique_ptr<Console> console = opencallersline(socket);
   SystemClock clock;
   Random random;
-  Session session(console, clock, random, files, errors);
+  Session session(*console, clock, random, files, errors);
   session.sysoplevel = command.sysoplevel;
   session.node = command.node != 0 ? command.node : drop.ok() ? drop->node : 0;
   return runvisit(session, drop, command.format);

@@ -30,7 +30,7 @@ struct Layout {
   }
 
   TempDir dir;
-  PosixFileSystem disk;
+  SystemFileSystem disk;
 };
 
 class GameDirectory : public testing::Test, public Layout {};

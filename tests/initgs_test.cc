@@ -85,7 +85,7 @@ class Initgs : public testing::Test {
   const std::string bbs = dir.path().string();
   const std::string grimdir = bbs + "/grimdir";
   InDirectory inside{bbs};
-  PosixFileSystem disk;
+  SystemFileSystem disk;
   FaultyFileSystem files{disk};
   FakeClock clock;
   TimelineConsole console{clock, files};

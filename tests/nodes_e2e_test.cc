@@ -122,7 +122,7 @@ class TwoNodes : public testing::Test {
     EXPECT_EQ(readbytes(data("objects.gs")).size(), 7562u);
     EXPECT_EQ(readbytes(data("squel.gs")).size(), 60u);
     Tables t;
-    PosixFileSystem disk;
+    SystemFileSystem disk;
     const Loaded loaded = Store(disk, datadir.string()).load(t);
     EXPECT_TRUE(loaded.objects && loaded.players);
     return t;

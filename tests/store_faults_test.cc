@@ -83,7 +83,7 @@ class Faults : public testing::Test {
 
   TempDir dir;
   InDirectory inside{dir.path().string()};
-  PosixFileSystem disk;
+  SystemFileSystem disk;
   const Tables old = sampletables(1);
   const Tables now = sampletables(2);
 };
