@@ -22,8 +22,13 @@ namespace {
 class InUtc : public testing::Environment {
  public:
   void SetUp() override {
+#ifdef _WIN32
+    _putenv_s("TZ", "UTC0");
+    _tzset();
+#else
     setenv("TZ", "UTC", 1);
     tzset();
+#endif
   }
 };
 const testing::Environment* const kutc = testing::AddGlobalTestEnvironment(new InUtc);

@@ -12,12 +12,13 @@ std::string parentof(const std::string& path) {
   return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
-// Resolves "." and ".." and doubled slashes in an absolute path.
+// Resolves "." and ".." and doubled slashes in an absolute path, and writes
+// every separator the host takes for one (a backslash on Windows) as "/".
 std::string normal(const std::string& path) {
   std::string out;
   std::size_t at = 0;
   while (at <= path.size()) {
-    std::size_t end = path.find('/', at);
+    std::size_t end = path.find_first_of(kseparators, at);
     if (end == std::string::npos) end = path.size();
     std::string part = path.substr(at, end - at);
     if (part == "..") {
@@ -125,7 +126,7 @@ class MemoryFileSystem::Writer : public WritableFile {
 MemoryFileSystem::MemoryFileSystem() { directories_.insert("/"); }
 
 std::string MemoryFileSystem::absolute(const std::string& name) const {
-  return normal(!name.empty() && name[0] == '/' ? name : cwd_ + "/" + name);
+  return normal(!name.empty() && kseparators.find(name[0]) != std::string_view::npos ? name : cwd_ + "/" + name);
 }
 
 void MemoryFileSystem::put(const std::string& path, std::string bytes) {
