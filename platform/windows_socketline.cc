@@ -22,9 +22,18 @@ SOCKET socketof(int handle) { return static_cast<SOCKET>(static_cast<std::uint32
 
 bool isopensocket(int fd) {
   if (fd < 0 || !startwinsock()) return false;
+  const SOCKET line = socketof(fd);
   int type = 0;
   int size = sizeof type;
-  return getsockopt(socketof(fd), SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &size) == 0;
+  if (getsockopt(line, SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &size) == 0) return true;
+  // Wine answers getsockopt() on a socket inherited from another process
+  // with WSAENOTSOCK, yet waits on it with select() as on any socket, which
+  // refuses every handle that is no socket.
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(line, &readable);
+  timeval now{0, 0};
+  return select(0, &readable, nullptr, nullptr, &now) != SOCKET_ERROR;
 }
 
 Result<int> connectloopback(int port) {

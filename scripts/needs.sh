@@ -7,6 +7,8 @@
 #   test     also build and run every test (make test)
 #   package  also build and check the Debian package (tests/package_check.sh)
 #   ci       also what .ci/run builds besides: the benchmarks, clang, libFuzzer
+#   windows  the programs for Windows and their tests under Wine (make windows,
+#            make windows-test): MinGW-w64, Wine, GoogleTest's sources, zip
 # What is missing is installed with apt-get when this runs as root (as CI
 # does), without a question. Anyone else is shown the one command that
 # installs it, and the script fails, so that nothing is built half-way.
@@ -14,14 +16,14 @@
 set -eu
 
 if [ $# -eq 0 ]; then
-  echo "usage: scripts/needs.sh play|install|test|package|ci..." >&2
+  echo "usage: scripts/needs.sh play|install|test|package|ci|windows..." >&2
   exit 2
 fi
 for task in "$@"; do
   case $task in
-    play | install | test | package | ci) ;;
+    play | install | test | package | ci | windows) ;;
     *)
-      echo "needs.sh: unknown task '$task' (play, install, test, package or ci)" >&2
+      echo "needs.sh: unknown task '$task' (play, install, test, package, ci or windows)" >&2
       exit 2
       ;;
   esac
@@ -90,6 +92,18 @@ findmissing() {
   need ci libbenchmark-dev header benchmark/benchmark.h
   need ci clang program clang++
   need ci libclang-rt-dev file "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a"
+  need windows cmake program cmake
+  need windows make program make
+  need windows g++-mingw-w64-x86-64-posix program x86_64-w64-mingw32-g++-posix
+  need windows gcc-mingw-w64-x86-64-posix program x86_64-w64-mingw32-gcc-posix
+  need windows wine64 file /usr/lib/wine/wine64
+  need windows wine program wine
+  need windows googletest file /usr/src/googletest/CMakeLists.txt
+  need windows libcli11-dev header CLI/CLI.hpp
+  need windows nlohmann-json3-dev header nlohmann/json.hpp
+  need windows zip program zip
+  need windows mandoc program mandoc
+  need windows bsdextrautils program col
 }
 
 # The compiler CMake will use: CXX's command, or the system's c++.
