@@ -38,7 +38,9 @@ if(GRIMSTAY_WITH_ADMIN)
 endif()
 install(FILES ${GRIMSTAY_TEXTS} DESTINATION ${GRIMSTAY_TEXTS_DIR} COMPONENT texts)
 
-if(GRIMSTAY_WITH_TESTS)
+# The test installs into a Linux tree and runs the programs there; a build
+# for Windows is shipped as a zip instead (cmake/windows-zip.cmake).
+if(GRIMSTAY_WITH_TESTS AND NOT WIN32)
   add_test(NAME install
            COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh
                    ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})

@@ -319,11 +319,18 @@ Result<FileMode> SystemFileSystem::filemode(const std::string& path) {
 FileMode SystemFileSystem::newfilemode() { return FileMode{0666, std::nullopt}; }
 
 Result<std::unique_ptr<WritableFile>> SystemFileSystem::createtemporary(const std::string& prefix) {
-  // Unique across the nodes by the process id, and within the process by a count.
-  static unsigned counter = 0;
+  // Six letters and digits, as mkstemp() gives on POSIX, so that the store
+  // knows its temporaries by their names on every host; drawn from the
+  // process id, the clock and a count, and tried until one is new.
+  static constexpr char kletters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::uint64_t state = 0;
+  state ^= (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32) ^ GetTickCount64();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name =
-        prefix + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + ".tmp";
+    std::string name = prefix;
+    for (int i = 0; i < 6; ++i) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      name += kletters[(state >> 33) % (sizeof kletters - 1)];
+    }
     HANDLE handle = openshared(name, GENERIC_WRITE, CREATE_NEW);
     if (handle != INVALID_HANDLE_VALUE) {
       return std::unique_ptr<WritableFile>(std::make_unique<WindowsWritableFile>(handle, name));

@@ -10,6 +10,7 @@
 
 #include "common/log.h"
 #include "common/store.h"
+#include "platform/files.h"
 #include "platform/random.h"
 #include "tests/support/game.h"
 #include "tests/support/memory_files.h"
@@ -84,7 +85,8 @@ TEST_F(LogFixture, ALogThatCannotBeWrittenIsSaidOnceAndNothingElseHappens) {
   log.write("start dropfile=chain");
   log.write("end by=menu status=0");
   EXPECT_EQ(errors.str(),
-            "grimstay: cannot write the log /data/grimstay.log: Is a directory; the game goes on without it\n");
+            "grimstay: cannot write the log " + joinpath("/data", "grimstay.log") +
+                ": Is a directory; the game goes on without it\n");
 }
 
 // A whole visit on a game in memory: a new caller registers, takes the
@@ -160,7 +162,8 @@ TEST_F(VisitLog, AVisitWhoseLogCannotBeWrittenIsTheSameVisit) {
     EXPECT_EQ(disk.get(std::string("/bbs/data/") + name), copy.get(std::string("/bbs/data/") + name)) << name;
   }
   EXPECT_EQ(unlogged.errors.str(),
-            "grimstay: cannot write the log /bbs/data/grimstay.log: Is a directory; the game goes on without it\n");
+            "grimstay: cannot write the log " + joinpath("/bbs/data", "grimstay.log") +
+                ": Is a directory; the game goes on without it\n");
 }
 
 }  // namespace
