@@ -1,3 +1,5 @@
+#include <winsock2.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "tests/support/process.h"
 #include "tests/support/steps.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/timing.h"
 
 namespace grimstay {
 namespace {
@@ -99,6 +102,91 @@ TEST_F(WindowsSocketDoor, AHandleThatIsNoSocketEndsWithStatus2BeforeAnythingIsLo
             "loaded\n");
   EXPECT_EQ(readbytes(data("players.gs")), players);
   EXPECT_FALSE(std::filesystem::exists(data("squel.gs")));
+}
+
+// A BBS that waits for its door on a loopback port (as ENiGMA's socket doors
+// do): it listens, and the door started with --connect=PORT connects.
+class LoopbackBbs {
+ public:
+  LoopbackBbs() {
+    WSADATA data{};
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return;
+    listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(listener_, 1) == 0 &&
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~LoopbackBbs() {
+    if (caller_ != INVALID_SOCKET) closesocket(caller_);
+    if (listener_ != INVALID_SOCKET) closesocket(listener_);
+  }
+  LoopbackBbs(const LoopbackBbs&) = delete;
+  LoopbackBbs& operator=(const LoopbackBbs&) = delete;
+
+  int port() const { return port_; }
+
+  // Takes the door's connection, waiting at most ten seconds for it.
+  bool accept() {
+    if (!readable(listener_, 10000)) return false;
+    caller_ = ::accept(listener_, nullptr, nullptr);
+    return caller_ != INVALID_SOCKET;
+  }
+
+  // Reads the line until text has come, for at most ten seconds.
+  bool waitfor(const std::string& text) {
+    const std::int64_t end = nowms() + 10000;
+    while (received_.find(text) == std::string::npos) {
+      const std::int64_t left = end - nowms();
+      if (left <= 0 || !readable(caller_, static_cast<int>(left))) return false;
+      char buffer[4096];
+      const int n = recv(caller_, buffer, sizeof buffer, 0);
+      if (n <= 0) return false;
+      received_.append(buffer, static_cast<std::size_t>(n));
+    }
+    received_.erase(0, received_.find(text) + text.size());
+    return true;
+  }
+
+  bool type(const std::string& keys) {
+    return ::send(caller_, keys.data(), static_cast<int>(keys.size()), 0) == static_cast<int>(keys.size());
+  }
+
+ private:
+  static bool readable(SOCKET s, int timeout_ms) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(s, &set);
+    timeval wait{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+    return select(0, &set, nullptr, nullptr, &wait) == 1;
+  }
+
+  SOCKET listener_ = INVALID_SOCKET;
+  SOCKET caller_ = INVALID_SOCKET;
+  int port_ = 0;
+  std::string received_;
+};
+
+TEST_F(WindowsSocketDoor, ConnectsToABbsThatWaitsOnALoopbackPort) {
+  LoopbackBbs bbs;
+  ASSERT_NE(bbs.port(), 0);
+  writebytes(dir.file("door32.sys"), door32("2", "-1"));
+  Process door({GRIMSTAY_BINARY, "--dropfile=door32", "--connect=" + std::to_string(bbs.port()),
+                dir.file("door32.sys")},
+               dir.path().string());
+  ASSERT_TRUE(bbs.accept()) << door.errors();
+  ASSERT_TRUE(bbs.waitfor("Welcome, Big Bomber, to"));
+  ASSERT_TRUE(bbs.waitfor("Hit return to continue>>>>>>>>>"));
+  ASSERT_TRUE(bbs.type(NOP + "\r"));
+  ASSERT_TRUE(bbs.waitfor("Your Choice>>>"));
+  ASSERT_TRUE(bbs.type("8"));
+  EXPECT_EQ(door.wait(), 0) << door.errors();
+  EXPECT_EQ(door.output(), "") << "standard output stays untouched";
+  EXPECT_TRUE(std::filesystem::exists(data("squel.gs")));
 }
 
 }  // namespace
