@@ -21,8 +21,11 @@ constexpr DWORD kshareall = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // commit count at the start of the file stays readable by every node.
 constexpr DWORD klockoffsethigh = 0x40000000;
 
-// A rename refused because another program (a virus scanner, a backup) holds
-// the file for a moment is tried again for this long.
+// A rename refused because another program holds the file for a moment is
+// tried again for this long: a virus scanner or a backup gives a sharing
+// violation, and another node reading the file gives "access denied" (a
+// file that is open, even shared for deleting, cannot be replaced by a
+// rename until it is closed, as Wine shows).
 constexpr DWORD krenameretryms = 3000;
 constexpr DWORD krenamepausems = 50;
 
@@ -350,7 +353,8 @@ Status SystemFileSystem::replacefile(const std::string& from, const std::string&
   for (;;) {
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
     const DWORD error = GetLastError();
-    if (error != ERROR_SHARING_VIOLATION || GetTickCount64() - start >= krenameretryms) return failure(to, error);
+    const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+    if (!held || GetTickCount64() - start >= krenameretryms) return failure(to, error);
     Sleep(krenamepausems);
   }
 }
