@@ -15,12 +15,13 @@ endif
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BENCH_BUILD ?= build-release
+WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 60
 # Checks for the Debian packages a task needs and installs them as root
 # (scripts/needs.sh); NEEDS=true skips the check.
 NEEDS ?= sh scripts/needs.sh
 
-.PHONY: all programs play test bench fuzz install package clean
+.PHONY: all programs play test bench fuzz install package windows windows-test clean
 
 all:
 	cmake -S . -B $(BUILD) $(CROSS)
@@ -76,6 +77,22 @@ package:
 	cmake -S . -B $(BUILD) $(CROSS) -DGRIMSTAY_ADMIN=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack -G DEB
+
+# The three programs for 64-bit Windows, cross-compiled with MinGW-w64 and
+# linked statically, packed as grimstay-VERSION-win64.zip in WINDOWS_BUILD.
+windows:
+	@$(NEEDS) windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DGRIMSTAY_ADMIN=ON -DGRIMSTAY_TESTS=OFF
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windowszip
+
+# The tests built for Windows, run under Wine (in a Wine prefix of the build
+# tree's own, made on the first run).
+windows-test:
+	@$(NEEDS) windows
+	cmake -S . -B $(WINDOWS_BUILD)-test -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DGRIMSTAY_TESTS=ON
+	cmake --build $(WINDOWS_BUILD)-test -j $(JOBS)
+	cd $(WINDOWS_BUILD)-test && ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD)

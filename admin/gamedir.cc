@@ -29,7 +29,7 @@ Result<std::string> finddatadirectory(FileSystem& files, const std::string& game
                                     " ends in a line end, so the door cannot enter the directory it names; remove "
                                     "the line end (initgs writes path.gs without one)");
   }
-  const std::string datadir = data.front() == kseparator ? data : joinpath(gamedir, data);
+  const std::string datadir = isabsolutepath(data) ? data : joinpath(gamedir, data);
   if (!files.isdirectory(datadir)) {
     return notsetup(named, "path.gs in " + shown(named) + " names " + shown(datadir) + ", which is not a directory");
   }

@@ -2,7 +2,7 @@
 
 int main(int argc, char** argv) {
   using namespace grimstay;
-  PosixFileSystem files;
+  SystemFileSystem files;
   SystemClock clock;
   Random random;
   DescriptorOut out(1);

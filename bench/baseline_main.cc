@@ -70,7 +70,7 @@ int echo(std::size_t size) {
 }
 
 int visit(const char* doorpath, const std::vector<std::size_t>& pieces) {
-  PosixFileSystem files;
+  SystemFileSystem files;
   if (!files.readraw(doorpath, DOORBUFSIZE).ok()) return 3;
   const std::string startdir = files.currentdirectory().valueor(".");
   auto path = files.readraw(kpathfile, 79);

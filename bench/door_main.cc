@@ -1,5 +1,5 @@
 // The benchmark's counting door: grimstay's program (door/door.h) on a
-// PosixFileSystem wrapped in a CountingFileSystem, which notes how long every
+// SystemFileSystem wrapped in a CountingFileSystem, which notes how long every
 // lock was waited for and held and every read of a data file.
 //
 //   bench_door [--report=PATH] [grimstay's options and arguments]
@@ -30,7 +30,7 @@ struct ReportAtExit {
 
 int door(int argc, char** argv, const std::string& report) {
   grimstay::DescriptorOut errors(2);
-  grimstay::PosixFileSystem posix;
+  grimstay::SystemFileSystem posix;
   grimstay::bench::CountingFileSystem files(posix);
   const ReportAtExit reporting{files, report, errors};
   return grimstay::rundoor(argc, argv, files);

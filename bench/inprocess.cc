@@ -120,7 +120,7 @@ class TimesReporter : public benchmark::BenchmarkReporter {
 Tables freshtables(const Game& game) {
   game.restore();
   Tables tables;
-  PosixFileSystem files;
+  SystemFileSystem files;
   Store store(files, game.datadir);
   buildmap(tables.rooms);
   const Loaded read = store.load(tables);
@@ -166,7 +166,7 @@ InProcessFigures measureinprocess(const Game& game, const std::string& savedir, 
     }
   }));
   timed(benchmark::RegisterBenchmark("save", [&](benchmark::State& state) {
-    PosixFileSystem files;
+    SystemFileSystem files;
     Store store(files);
     Tables now = tables;
     for (auto _ : state) {
@@ -181,7 +181,7 @@ InProcessFigures measureinprocess(const Game& game, const std::string& savedir, 
     }
   }));
   timed(benchmark::RegisterBenchmark("save baseline", [&](benchmark::State& state) {
-    PosixFileSystem files;
+    SystemFileSystem files;
     const NewFile images[] = {
         {kplayersfile, playersimage(tables)}, {kobjectsfile, objectsimage(tables)}, {ksquelfile, squelsimage(tables)}};
     for (auto _ : state) {

@@ -192,7 +192,7 @@ class Walker {
 // players.gs in the same data directory, taking turns.
 Pair onenode(const Programs& programs, const NodesGame& g, int moves) {
   g.restore();
-  PosixFileSystem files;
+  SystemFileSystem files;
   std::vector<double> keys, writes;
   const std::string path = g.pathof(kplayersfile);
   {
@@ -227,7 +227,7 @@ Pair onenode(const Programs& programs, const NodesGame& g, int moves) {
 // when it was due to the end of its write: one that comes due while
 // another is under way waits, as a commit waits for the lock.
 std::vector<double> diskalone(const NodesGame& g, int writers, Clock::duration period, int seconds) {
-  PosixFileSystem files;
+  SystemFileSystem files;
   const NewFile file{g.pathof(kplayersfile), readfile(g.pathof(kplayersfile))};
   const auto each = static_cast<int>(std::chrono::seconds(seconds) / period);
   const Clock::time_point start = Clock::now();

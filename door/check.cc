@@ -43,12 +43,10 @@ bool checkdropfile(const CommandLine& command, const Result<DropFile>& drop, Tex
 bool checkline(const CommandLine& command, const DropFile& drop, TextOut& out) {
   // Where the door would look for the caller's line: a --connect line is a
   // socket of its own, never standard error.
-  int infd = 0;
-  int outfd = 1;
+  bool errorsonline = false;
   out << "line: ";
   if (command.connectport != 0) {
     out << "127.0.0.1 port " << command.connectport << " (--connect; not tried)\n";
-    infd = outfd = -1;
   } else if (drop.line.socket) {
     const std::optional<int> handle = drop.line.handle;
     if (!handle || !isopensocket(*handle)) {
@@ -58,12 +56,13 @@ bool checkline(const CommandLine& command, const DropFile& drop, TextOut& out) {
       return false;
     }
     out << "the socket " << *handle << " that DOOR32.SYS names\n";
-    infd = outfd = *handle;
+    errorsonline = errorsoncallersline(*handle);
   } else {
     out << "standard input, " << linekind(0) << ", and standard output, " << linekind(1) << "\n";
+    errorsonline = errorsoncallersline(std::nullopt);
   }
   out << "operator messages: ";
-  if (infd >= 0 && (sameline(2, infd) || sameline(2, outfd))) {
+  if (errorsonline) {
     out << "standard error is the caller's line, so they go to the log, or to " << kerrfile
         << " in the start directory while there is none\n";
   } else {

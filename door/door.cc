@@ -3,13 +3,13 @@
 #include <optional>
 
 #include "common/log.h"
-#include "dropfile/dropfile.h"
 #include "door/check.h"
 #include "door/options.h"
 #include "door/visit.h"
+#include "dropfile/dropfile.h"
 #include "platform/clock.h"
+#include "platform/line.h"
 #include "platform/lines.h"
-#include "platform/posix_console.h"
 #include "platform/random.h"
 #include "platform/signals.h"
 #include "platform/socketline.h"
@@ -22,11 +22,11 @@ int rundoor(int argc, const char* const* argv, FileSystem& files) {
   DescriptorOut standarderror(2);
   SystemClock clock;
   OperatorOut errors(standarderror, files, clock, "grimstay", joinpath(files.currentdirectory().valueor(""), kerrfile));
-  // Until the caller's line is known it is standard output.
-  errors.setcallersline(sameline(2, 1));
+  // Until the caller's line is known it is standard input and output.
+  errors.setcallersline(errorsoncallersline(std::nullopt));
   StringOut mistake;
   const CommandLine command = parsecommandline(argc, argv, out, mistake);
-  if (!sameline(2, 1)) {
+  if (!errorsoncallersline(std::nullopt)) {
     standarderror << mistake.str();
   } else if (!mistake.str().empty()) {
     // Only the line that names the mistake: the usage after it is for a
@@ -41,9 +41,7 @@ int rundoor(int argc, const char* const* argv, FileSystem& files) {
   const Result<DropFile> drop = readdropfile(files, command.path, command.format);
   const int node = command.node != 0 ? command.node : drop.ok() ? drop->node : 0;
   errors.setnode(node);
-  int infd = 0;
-  int outfd = 1;
-  InputProtocol protocol = InputProtocol::plain;
+  std::optional<int> socket;
   if (command.connectport != 0) {
     auto line = connectloopback(command.connectport);
     if (!line.ok()) {
@@ -56,8 +54,7 @@ int rundoor(int argc, const char* const* argv, FileSystem& files) {
              << " closed at once; nothing was loaded\n";
       return 2;
     }
-    infd = outfd = *line;
-    protocol = InputProtocol::telnet;
+    socket = *line;
   } else if (drop.ok() && drop->line.socket) {
     const std::optional<int> handle = drop->line.handle;
     if (!handle || !isopensocket(*handle)) {
@@ -66,13 +63,12 @@ int rundoor(int argc, const char* const* argv, FileSystem& files) {
       errors << "; nothing was loaded\n";
       return 2;
     }
-    infd = outfd = *handle;
-    protocol = InputProtocol::telnet;
+    socket = *handle;
   }
-  errors.setcallersline(sameline(2, infd) || sameline(2, outfd));
-  PosixConsole console(infd, outfd, protocol);
+  errors.setcallersline(errorsoncallersline(socket));
+  const std::unique_ptr<Console> console = opencallersline(socket);
   Random random;
-  Session session(console, clock, random, files, errors);
+  Session session(*console, clock, random, files, errors);
   errors.uselog(session.log);
   session.sysoplevel = command.sysoplevel;
   session.node = node;

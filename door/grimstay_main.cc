@@ -2,6 +2,6 @@
 #include "platform/files.h"
 
 int main(int argc, char** argv) {
-  grimstay::PosixFileSystem files;
+  grimstay::SystemFileSystem files;
   return grimstay::rundoor(argc, argv, files);
 }

@@ -3,7 +3,7 @@
 #include "init/initialize.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/posix_console.h"
+#include "platform/line.h"
 #include "platform/random.h"
 #include "platform/textout.h"
 #include "version.h"
@@ -36,10 +36,10 @@ int main(int argc, char** argv) {
     }
     return out.failed() ? 1 : 0;
   }
-  PosixConsole console(0, 1);
+  const std::unique_ptr<Console> console = opencallersline(std::nullopt);
   SystemClock clock;
   Random random;
-  PosixFileSystem files;
+  SystemFileSystem files;
   DescriptorOut errors(2);
-  return initgs(console, clock, random, files, errors);
+  return initgs(*console, clock, random, files, errors);
 }

@@ -11,7 +11,7 @@ namespace grimstay {
 namespace {
 
 std::string joined(const std::string& directory, const std::string& name) {
-  return directory + kseparator + name;
+  return joinpath(directory, name);
 }
 
 // Every object slot from 0 gets its kind and a random room; slot 0 is built

@@ -12,8 +12,22 @@
 
 namespace grimstay {
 
-// The host's directory separator, used where a directory and a name are joined.
+// The host's directory separator, used where a directory and a name are
+// joined, and every character the host takes for one in a path it is given.
+// Windows paths may also begin with a drive letter.
+#ifdef _WIN32
+inline constexpr char kseparator = '\\';
+inline constexpr std::string_view kseparators = "\\/";
+inline constexpr bool kdriveletters = true;
+#else
 inline constexpr char kseparator = '/';
+inline constexpr std::string_view kseparators = "/";
+inline constexpr bool kdriveletters = false;
+#endif
+
+// True when a path does not depend on the working directory: it begins with
+// a separator or, on Windows, with a drive letter and a separator.
+bool isabsolutepath(std::string_view path);
 
 // A name inside a directory; an empty directory means the working directory,
 // and the name is then used as it is.
@@ -59,8 +73,8 @@ class FileLock {
   virtual Status setcontents(std::string_view bytes) = 0;
 };
 
-// The file and directory services the programs use. One POSIX implementation;
-// tests substitute doubles that inject faults. Every failure names the path
+// The file and directory services the programs use. One implementation for
+// the host (SystemFileSystem); tests substitute doubles that inject faults. Every failure names the path
 // it was given.
 class FileSystem {
  public:
@@ -160,7 +174,11 @@ class ForwardingFileSystem : public FileSystem {
   FileSystem& inner_;
 };
 
-class PosixFileSystem : public FileSystem {
+// The host's files: POSIX calls, or the Windows API. On Windows every file is
+// opened shared for reading, writing and deleting, so that another node can
+// rename a file over one this node has open; file modes have no meaning
+// there, and every file keeps what the file system gives it.
+class SystemFileSystem : public FileSystem {
  public:
   Result<std::string> currentdirectory() override;
   Status changedirectory(const std::string& path) override;
@@ -184,8 +202,6 @@ class PosixFileSystem : public FileSystem {
   Result<std::unique_ptr<FileLock>> trylockfile(const std::string& path) override;
   Result<std::unique_ptr<FileLock>> markfile(const std::string& path, const FileMode& newmode) override;
 };
-
-
 
 // One file of a save: its path and its whole new contents.
 struct NewFile {

@@ -1,4 +1,5 @@
 #include "platform/posix_console.h"
+#include "platform/line.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/signals.h"
+#include "platform/posix_signals.h"
 
 namespace grimstay {
 
@@ -115,6 +117,11 @@ bool PosixConsole::receive(std::string& into, int timeout_ms) {
     }
     return true;
   }
+}
+
+std::unique_ptr<Console> opencallersline(std::optional<int> socket) {
+  if (!socket) return std::make_unique<PosixConsole>(0, 1);
+  return std::make_unique<PosixConsole>(*socket, *socket, InputProtocol::telnet);
 }
 
 }  // namespace grimstay

@@ -9,6 +9,8 @@
 #   ci       also what .ci/run builds besides: the benchmarks, clang, libFuzzer
 #   cross    the builds for Linux on ARM (make ... ARCH=arm64 or armhf): the
 #            cross compilers, GoogleTest's sources, qemu-user for the tests
+#   windows  the programs for Windows and their tests under Wine (make windows,
+#            make windows-test): MinGW-w64, Wine, GoogleTest's sources, zip
 # What is missing is installed with apt-get when this runs as root (as CI
 # does), without a question. Anyone else is shown the one command that
 # installs it, and the script fails, so that nothing is built half-way.
@@ -16,14 +18,14 @@
 set -eu
 
 if [ $# -eq 0 ]; then
-  echo "usage: scripts/needs.sh play|install|test|package|ci|cross..." >&2
+  echo "usage: scripts/needs.sh play|install|test|package|ci|cross|windows..." >&2
   exit 2
 fi
 for task in "$@"; do
   case $task in
-    play | install | test | package | ci | cross) ;;
+    play | install | test | package | ci | cross | windows) ;;
     *)
-      echo "needs.sh: unknown task '$task' (play, install, test, package, ci or cross)" >&2
+      echo "needs.sh: unknown task '$task' (play, install, test, package, ci, cross or windows)" >&2
       exit 2
       ;;
   esac
@@ -97,6 +99,18 @@ findmissing() {
   need cross googletest file /usr/src/googletest/CMakeLists.txt
   need cross qemu-user-static program qemu-aarch64-static
   need cross qemu-user-static program qemu-arm-static
+  need windows cmake program cmake
+  need windows make program make
+  need windows g++-mingw-w64-x86-64-posix program x86_64-w64-mingw32-g++-posix
+  need windows gcc-mingw-w64-x86-64-posix program x86_64-w64-mingw32-gcc-posix
+  need windows wine64 file /usr/lib/wine/wine64
+  need windows wine program wine
+  need windows googletest file /usr/src/googletest/CMakeLists.txt
+  need windows libcli11-dev header CLI/CLI.hpp
+  need windows nlohmann-json3-dev header nlohmann/json.hpp
+  need windows zip program zip
+  need windows mandoc program mandoc
+  need windows bsdextrautils program col
 }
 
 # The compiler CMake will use: CXX's command, or the system's c++.

@@ -369,7 +369,7 @@ TEST_F(Command, ScoresGoToStandardOutputOrReplaceTheOutputFileWhole) {
 }
 
 TEST_F(Command, DeleteRefusesAPlayerWhoseVisitRunsAndClearsTheMarksOfVisitsThatEnded) {
-  PosixFileSystem disk;
+  SystemFileSystem disk;
   const auto mark = [&](int pid, int slot, const char* alias) {
     auto held = disk.markfile(game.data(visitmarkname(pid)), FileMode{0644, std::nullopt});
     EXPECT_TRUE(held.ok() && (*held)->setcontents(marktext({1, slot, 0, alias})).ok());
@@ -427,7 +427,7 @@ TEST_P(FailingStep, LeavesTheOldGameOrTheNewWholeAndSaysSo) {
     GameOnDisk game;
     GetParam().lay(game);
     const std::string before = game.images();
-    PosixFileSystem disk;
+    SystemFileSystem disk;
     FaultyFileSystem faulty(disk);
     faulty.failat = step;
     FakeClock clock;

@@ -37,9 +37,8 @@ Ran gsadmin(const std::vector<std::string>& args, const std::string& directory) 
 
 int today() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_mday;
+  // std::localtime, which every host has: the tests run on one thread.
+  return std::localtime(&now)->tm_mday;
 }
 
 std::int64_t seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }

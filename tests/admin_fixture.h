@@ -118,7 +118,7 @@ class GameOnDisk {
   Tables tables() const {
     Tables t;
     buildmap(t.rooms);
-    PosixFileSystem disk;
+    SystemFileSystem disk;
     Store store(disk, datadir());
     if (!store.refresh(t).ok()) throw std::runtime_error("cannot read " + datadir());
     return t;
@@ -149,7 +149,7 @@ inline AdminRun rungsadmin(std::vector<std::string> args, FakeClock& clock, File
 }
 
 inline AdminRun rungsadmin(std::vector<std::string> args, FakeClock& clock) {
-  PosixFileSystem disk;
+  SystemFileSystem disk;
   return rungsadmin(std::move(args), clock, disk);
 }
 

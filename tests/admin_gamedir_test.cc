@@ -9,6 +9,7 @@
 #include <string>
 
 #include "admin/gamedir.h"
+#include "platform/files.h"
 #include "tests/admin_fixture.h"
 
 namespace grimstay {
@@ -30,7 +31,7 @@ struct Layout {
   }
 
   TempDir dir;
-  PosixFileSystem disk;
+  SystemFileSystem disk;
 };
 
 class GameDirectory : public testing::Test, public Layout {};
@@ -51,7 +52,7 @@ TEST_F(GameDirectory, ReadsPathGsAsTextAsTheDoorDoes) {
     pathgs(text);
     auto found = find(root());
     ASSERT_TRUE(found.ok()) << found.status().message();
-    EXPECT_EQ(*found, root() + "/grimdir");
+    EXPECT_EQ(*found, joinpath(root(), "grimdir"));
   }
 }
 
@@ -61,7 +62,7 @@ TEST_F(GameDirectory, ReadsNoMoreThan79Characters) {
   pathgs(name + "/more");
   auto found = find(root());
   ASSERT_TRUE(found.ok()) << found.status().message();
-  EXPECT_EQ(*found, root() + "/" + name);
+  EXPECT_EQ(*found, joinpath(root(), name));
 }
 
 TEST_F(GameDirectory, IsTheWorkingDirectoryWhenNoneIsGiven) {

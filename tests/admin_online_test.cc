@@ -33,7 +33,7 @@ class Marks : public testing::Test {
   bool there(int pid) const { return std::filesystem::exists(game.data(visitmarkname(pid))); }
 
   GameOnDisk game;
-  PosixFileSystem disk;
+  SystemFileSystem disk;
   Tables tables = smallgame();
 };
 

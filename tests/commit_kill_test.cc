@@ -164,7 +164,7 @@ Ending commitinchild(const std::string& directory, const Tables& to, int killat)
   const pid_t pid = fork();
   if (pid == 0) {
     close(log[0]);
-    PosixFileSystem disk;
+    SystemFileSystem disk;
     KillingFileSystem killing(disk, killat, log[1]);
     Store store(killing, directory);
     _exit(commitrecords(store, to).ok() ? 0 : 1);
@@ -242,7 +242,7 @@ class KilledCommit : public testing::TestWithParam<NextCase> {
   }
 
   TempDir dir;
-  PosixFileSystem disk;
+  SystemFileSystem disk;
   FaultyFileSystem files{disk};  // the visit's: it fails a step only when asked to
   const Tables old = sampletables(1);
   const Tables now = sampletables(2);

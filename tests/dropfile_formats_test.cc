@@ -193,7 +193,7 @@ class ReadDropFile : public testing::Test {
   }
 
   TempDir dir;
-  PosixFileSystem files;
+  SystemFileSystem files;
 };
 
 TEST_F(ReadDropFile, NewFormatsReadUpTo4096Bytes) {

@@ -44,7 +44,7 @@ class RealDisk : public Disk {
 
  private:
   TempDir dir_;
-  PosixFileSystem files_;
+  SystemFileSystem files_;
 };
 
 class MemoryDisk : public Disk {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "init/initialize.h"
+#include "platform/files.h"
 #include "tests/support/datafiles.h"
 #include "tests/support/faulty_files.h"
 #include "tests/support/images.h"
@@ -83,9 +84,9 @@ class Initgs : public testing::Test {
 
   TempDir dir;
   const std::string bbs = dir.path().string();
-  const std::string grimdir = bbs + "/grimdir";
+  const std::string grimdir = joinpath(bbs, "grimdir");
   InDirectory inside{bbs};
-  PosixFileSystem disk;
+  SystemFileSystem disk;
   FaultyFileSystem files{disk};
   FakeClock clock;
   TimelineConsole console{clock, files};
@@ -97,7 +98,7 @@ TEST_F(Initgs, TakesItsStepsInOrderAndPrintsTheRoomsOnceObjectsGsIsWritten) {
   ASSERT_EQ(run(), 0);
   std::vector<std::string> expected = {
       "print would you like to initialize?y",
-      "remove " + grimdir + "/squel.gs",
+      "remove " + joinpath(grimdir, "squel.gs"),
       // path.gs written beside itself and flushed with its directory, then
       // the data directory made and flushed into the BBS directory.
       "create path.gs.",
@@ -107,7 +108,9 @@ TEST_F(Initgs, TakesItsStepsInOrderAndPrintsTheRoomsOnceObjectsGsIsWritten) {
       "syncdirectory " + bbs,
       "print \r\nThe Current directory is " + bbs + "\r\n",
   };
-  for (const char* name : ktexts) expected.push_back("renamefile " + bbs + "/" + name + " " + grimdir + "/" + name);
+  for (const char* name : ktexts) {
+    expected.push_back("renamefile " + joinpath(bbs, name) + " " + joinpath(grimdir, name));
+  }
   // Both data files are written beside themselves, then put in place as one
   // commit, through the journal.
   for (const std::string& line :
@@ -213,7 +216,7 @@ struct Refusal {
 TEST(InitgsRefusals, ADataDirectoryOf79CharactersIsTheLongestAccepted) {
   Refusal longest("/" + std::string(70, 'a'));  // 71 characters; with "/grimdir" 79
   ASSERT_EQ(longest.run(), 0);
-  EXPECT_EQ(longest.fs.get(longest.current + "/path.gs"), longest.current + "/grimdir");
+  EXPECT_EQ(longest.fs.get(longest.current + "/path.gs"), joinpath(longest.current, "grimdir"));
   EXPECT_TRUE(longest.fs.get(longest.current + "/grimdir/players.gs"));
   EXPECT_FALSE(longest.fs.get(longest.current + "/grimdir/squel.gs"));
 }
@@ -259,7 +262,7 @@ TEST(InitgsRefusals, AFileInTheDataDirectorysPlaceEndsWithStatus1AndChangesNothi
   EXPECT_EQ(fs.filesin("/bbs"), before);
   EXPECT_EQ(fs.get("/bbs/grimdir"), "not a directory");
   EXPECT_EQ(console.output(), "would you like to initialize?y");
-  EXPECT_EQ(errors.str(), "initgs: /bbs/grimdir is not a directory; move it away and run initgs again\n");
+  EXPECT_EQ(errors.str(), "initgs: " + joinpath("/bbs", "grimdir") + " is not a directory; move it away and run initgs again\n");
 }
 
 // A working directory that cannot be read leaves no path to write.

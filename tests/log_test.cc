@@ -15,6 +15,7 @@
 
 #include "common/log.h"
 #include "common/store.h"
+#include "platform/files.h"
 #include "platform/random.h"
 #include "tests/support/game.h"
 #include "tests/support/process.h"
@@ -29,8 +30,13 @@ namespace {
 class InUtc : public testing::Environment {
  public:
   void SetUp() override {
+#ifdef _WIN32
+    _putenv_s("TZ", "UTC0");
+    _tzset();
+#else
     setenv("TZ", "UTC", 1);
     tzset();
+#endif
   }
 };
 const testing::Environment* const kutc = testing::AddGlobalTestEnvironment(new InUtc);
@@ -86,7 +92,8 @@ TEST_F(LogFixture, ALogThatCannotBeWrittenIsSaidOnceAndNothingElseHappens) {
   log.write("start dropfile=chain");
   log.write("end by=menu status=0");
   EXPECT_EQ(errors.str(),
-            "grimstay: cannot write the log /data/grimstay.log: Is a directory; the game goes on without it\n");
+            "grimstay: cannot write the log " + joinpath("/data", "grimstay.log") +
+                ": Is a directory; the game goes on without it\n");
 }
 
 // A file system whose rename of the log aside fails, as on a directory the
@@ -320,7 +327,8 @@ TEST_F(VisitLog, AVisitWhoseLogCannotBeWrittenIsTheSameVisit) {
     EXPECT_EQ(disk.get(std::string("/bbs/data/") + name), copy.get(std::string("/bbs/data/") + name)) << name;
   }
   EXPECT_EQ(unlogged.errors.str(),
-            "grimstay: cannot write the log /bbs/data/grimstay.log: Is a directory; the game goes on without it\n");
+            "grimstay: cannot write the log " + joinpath("/bbs/data", "grimstay.log") +
+                ": Is a directory; the game goes on without it\n");
 }
 
 }  // namespace

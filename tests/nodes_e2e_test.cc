@@ -26,9 +26,8 @@ namespace {
 
 int dayofmonth() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_mday;
+  // std::localtime, which every host has: the tests run on one thread.
+  return std::localtime(&now)->tm_mday;
 }
 
 std::int64_t seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
@@ -122,7 +121,7 @@ class TwoNodes : public testing::Test {
     EXPECT_EQ(readbytes(data("objects.gs")).size(), 7562u);
     EXPECT_EQ(readbytes(data("squel.gs")).size(), 60u);
     Tables t;
-    PosixFileSystem disk;
+    SystemFileSystem disk;
     const Loaded loaded = Store(disk, datadir.string()).load(t);
     EXPECT_TRUE(loaded.objects && loaded.players);
     return t;

@@ -16,9 +16,8 @@ namespace {
 
 int localday() {
   const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  localtime_r(&now, &parts);
-  return parts.tm_mday;
+  // std::localtime, which every host has: the tests run on one thread.
+  return std::localtime(&now)->tm_mday;
 }
 
 // A fresh game from initgs; a new caller registers, reads the squeals,

@@ -23,7 +23,7 @@ constexpr int kversions = 4;
 pid_t startsaving(int first, int done) {
   pid_t pid = fork();
   if (pid == 0) {
-    PosixFileSystem disk;
+    SystemFileSystem disk;
     Tables versions[kversions];
     for (int v = 0; v < kversions; ++v) versions[v] = sampletables(v);
     for (int v = first;; v = (v + 1) % kversions) {

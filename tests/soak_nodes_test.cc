@@ -138,7 +138,7 @@ class Soak : public testing::Test {
   // missing or not whole.
   Tables load() {
     Tables t;
-    PosixFileSystem disk;
+    SystemFileSystem disk;
     Loaded loaded = Store(disk, datadir.string()).load(t);
     EXPECT_TRUE(loaded.objects && loaded.players);
     EXPECT_TRUE(loaded.unlocked.ok());
@@ -154,7 +154,7 @@ class Soak : public testing::Test {
   // they were.
   bool probe(const std::set<std::string>& players) {
     InDirectory indata(datadir.string());
-    PosixFileSystem disk;
+    SystemFileSystem disk;
     auto lock = Store(disk).lock(LockMode::shared);
     const std::string images[3] = {readbytes("players.gs"), readbytes("objects.gs"), readbytes("squel.gs")};
     if (images[0].size() != 4141 || images[1].size() != 7562 || images[2].size() != 60) return false;

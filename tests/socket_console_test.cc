@@ -128,7 +128,7 @@ TEST_F(WaitkeyOnSocket, TelnetCommandsNeitherEndTheWaitNorRestartIt) {
   // A key at reading 20 only keeps a faulty wait from going on for ever.
   ChattyClock clock(ends[0], 20);
   Random random;
-  PosixFileSystem files;
+  SystemFileSystem files;
   StringOut errors;
   Session s(console, clock, random, files, errors);
   EXPECT_THROW(waitkey(s), IdleTimeout);
@@ -140,7 +140,7 @@ TEST_F(WaitkeyOnSocket, AKeyAmongTheCommandsEndsTheWait) {
   PosixConsole console(ends[1], ends[1], InputProtocol::telnet);
   ChattyClock clock(ends[0], 3);
   Random random;
-  PosixFileSystem files;
+  SystemFileSystem files;
   StringOut errors;
   Session s(console, clock, random, files, errors);
   EXPECT_EQ(waitforkey(s), 'k');

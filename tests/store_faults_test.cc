@@ -14,6 +14,7 @@
 #include "door/farewell.h"
 #include "door/startup.h"
 #include "init/initialize.h"
+#include "platform/files.h"
 #include "tests/support/datafiles.h"
 #include "tests/support/faulty_files.h"
 #include "tests/support/lock_checking_console.h"
@@ -32,7 +33,7 @@ std::string kindof(const std::string& step) { return step.substr(0, step.find(' 
 // "create grimstay.journal." about the journal.
 std::string fileof(const std::string& step) {
   for (const std::string& name : kdatafiles) {
-    if (step.find(" " + name) != std::string::npos || step.find("/" + name) != std::string::npos) return name;
+    if (step.find(" " + name) != std::string::npos || step.find(kseparator + name) != std::string::npos) return name;
   }
   if (step.find(kjournalfile) != std::string::npos) return kjournalfile;
   return step.find(klockfile) != std::string::npos ? klockfile : "?";
@@ -85,7 +86,7 @@ class Faults : public testing::Test {
 
   TempDir dir;
   InDirectory inside{dir.path().string()};
-  PosixFileSystem disk;
+  SystemFileSystem disk;
   const Tables old = sampletables(1);
   const Tables now = sampletables(2);
 };

@@ -98,7 +98,7 @@ class Locking : public testing::Test {
   TempDir dir;
   std::filesystem::path datadir = dir.path() / "grimdir";
   InDirectory inside{dir.path().string()};
-  PosixFileSystem disk;
+  SystemFileSystem disk;
   FaultyFileSystem files{disk};
   FakeClock clock;
   LockCheckingConsole console{clock, [this] { return files.locksheld(); }};
@@ -121,12 +121,12 @@ TEST_F(Locking, AMissingSquelFileIsCreatedUnderTheLockItWasFoundMissingUnder) {
 
 // Another node saves while start-up has let go of the shared lock to take
 // the exclusive one: the files are read again from scratch.
-class SavesBetweenTheLocks : public PosixFileSystem {
+class SavesBetweenTheLocks : public SystemFileSystem {
  public:
   explicit SavesBetweenTheLocks(std::string players) : players_(std::move(players)) {}
   Result<std::unique_ptr<FileLock>> lockfile(const std::string& path, LockMode mode, const FileMode& newmode) override {
     if (mode == LockMode::exclusive) writebytes(path.substr(0, path.rfind('/') + 1) + "players.gs", players_);
-    return PosixFileSystem::lockfile(path, mode, newmode);
+    return SystemFileSystem::lockfile(path, mode, newmode);
   }
 
  private:

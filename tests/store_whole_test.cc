@@ -25,7 +25,7 @@ class Whole : public testing::Test {
   std::string bytesof(const char* name) const { return readbytes(dir.file(name)); }
 
   TempDir dir;
-  PosixFileSystem disk;
+  SystemFileSystem disk;
   Store store{disk, dir.path().string()};
   Tables game;
 };

@@ -1,7 +1,5 @@
 #include "tests/support/datafiles.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -66,11 +64,15 @@ std::string strayfiles(const std::string& directory, std::initializer_list<const
 }
 
 InDirectory::InDirectory(const std::string& path) : old_(std::filesystem::current_path().string()) {
-  if (chdir(path.c_str()) != 0) throw std::runtime_error("cannot enter " + path);
+  std::error_code error;
+  std::filesystem::current_path(path, error);
+  if (error) throw std::runtime_error("cannot enter " + path);
 }
 
 InDirectory::~InDirectory() {
-  if (chdir(old_.c_str()) != 0) std::terminate();
+  std::error_code error;
+  std::filesystem::current_path(old_, error);
+  if (error) std::terminate();
 }
 
 }  // namespace grimstay

@@ -77,7 +77,7 @@ class MemoryFileSystem::Writer : public WritableFile {
 MemoryFileSystem::MemoryFileSystem() { directories_.insert("/"); }
 
 std::string MemoryFileSystem::absolute(const std::string& name) const {
-  return normalpath(!name.empty() && name[0] == '/' ? name : cwd_ + "/" + name);
+  return normalpath(!name.empty() && kseparators.find(name[0]) != std::string_view::npos ? name : cwd_ + "/" + name);
 }
 
 void MemoryFileSystem::put(const std::string& path, std::string bytes) {

@@ -14,7 +14,7 @@ std::string normalpath(const std::string& path) {
   std::string out;
   std::size_t at = 0;
   while (at <= path.size()) {
-    std::size_t end = path.find('/', at);
+    std::size_t end = path.find_first_of(kseparators, at);
     if (end == std::string::npos) end = path.size();
     std::string part = path.substr(at, end - at);
     if (part == "..") {

@@ -9,7 +9,8 @@ namespace grimstay {
 
 // The directory of an absolute path ("/" for a name at the root).
 std::string parentof(const std::string& path);
-// Resolves "." and ".." and doubled slashes in an absolute path.
+// Resolves "." and ".." and doubled slashes in an absolute path, and writes
+// every separator the host takes for one (a backslash on Windows) as "/".
 std::string normalpath(const std::string& path);
 // A failure with the system's reason for an error number; ENOENT alone is
 // "not found".

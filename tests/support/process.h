@@ -1,6 +1,8 @@
 #pragma once
 #include <sys/types.h>
+#ifndef _WIN32
 #include <termios.h>
+#endif
 
 #include <cstddef>
 #include <functional>
@@ -15,12 +17,15 @@ namespace grimstay {
 // the test types into and reads back) is a pair of pipes, a pseudo-terminal or
 // a socket, its standard error is collected apart, and every wait has a
 // timeout, so that a program that hangs fails the test instead of holding it.
+// On Windows the line is pipes or a socket, descriptors are handles, and a
+// program runs only from a path: no terminal, no copy of the test, no signals.
 class Process {
  public:
   enum class Line {
     pipes,     // standard input and output are pipes
     terminal,  // both are a pseudo-terminal, the program's controlling terminal
-    socket,    // a connected socket handed down as descriptor `socketfd`;
+    socket,    // a connected socket handed down as descriptor `socketfd`
+               // (on Windows inherited under the socket's own handle);
                // standard input is /dev/null, standard output is collected apart
   };
   // Standard error collected apart, thrown away, the test's own, or where
@@ -32,6 +37,10 @@ class Process {
     // Line::socket: the descriptor under which the program finds its end of
     // the socket; -1 hands it none.
     int socketfd = -1;
+    // Line::socket: called, before the program starts, with the number under
+    // which it finds its end of the socket (socketfd, or on Windows the
+    // socket's handle), for a drop file that names it.
+    std::function<void(int)> beforestart{};
     // More descriptors handed down: {descriptor in the program, descriptor
     // here}. A program started from a path inherits no other descriptor.
     std::vector<std::pair<int, int>> descriptors{};
@@ -89,8 +98,10 @@ class Process {
   // Drops what the line has brought so far: output() starts again empty and
   // waits look only at what comes next (a long session keeps little).
   void forget();
+#ifndef _WIN32
   // The terminal's settings now (Line::terminal with keepterminal).
   termios terminalsettings() const;
+#endif
   pid_t pid() const { return pid_; }
 
  private:
@@ -103,7 +114,12 @@ class Process {
   std::string& bufferof(int channel);
 
   pid_t pid_ = -1;
+#ifdef _WIN32
+  void* process_ = nullptr;  // the program's process handle while it runs
+  bool lineissocket_ = false;
+#endif
   int exitstatus_ = kstillrunning;
+  // Descriptors, or on Windows handles and sockets (which fit in 32 bits).
   int input_ = -1;      // where write() goes: a pipe, the terminal, the socket
   int terminal_ = -1;   // the terminal's other side, when the test keeps it
   bool sameinputandline_ = false;

@@ -103,6 +103,7 @@ void Process::start(const std::vector<std::string>* argv, const std::string& dir
       const int null = opennull(O_RDONLY);
       handed = {{0, null}, {1, out[1]}};
       if (options.socketfd >= 0) handed.push_back({options.socketfd, pair[1]});
+      if (options.beforestart) options.beforestart(options.socketfd);
       programs = {null, out[1], pair[1]};
       break;
     }

@@ -1,4 +1,5 @@
 #include "platform/signals.h"
+#include "platform/posix_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
