@@ -15,7 +15,7 @@ Status notsetup(const std::string& gamedir, const std::string& why) {
 
 Result<std::string> finddatadirectory(FileSystem& files, const std::string& gamedir) {
   // Messages name the game directory in full, also the working directory.
-  const std::string named = gamedir.empty() ? files.currentdirectory().valueor(".") : gamedir;
+  const std::string named = gamedir.empty() ? files.currentdirectory().value_or(".") : gamedir;
   const std::string pathfile = joinpath(gamedir, kpathfile);
   auto line = readpathfile(files, pathfile);
   if (line.isnotfound()) return notsetup(named, shown(named) + " holds no path.gs");

@@ -72,7 +72,7 @@ int echo(std::size_t size) {
 int visit(const char* doorpath, const std::vector<std::size_t>& pieces) {
   SystemFileSystem files;
   if (!files.readraw(doorpath, DOORBUFSIZE).ok()) return 3;
-  const std::string startdir = files.currentdirectory().valueor(".");
+  const std::string startdir = files.currentdirectory().value_or(".");
   auto path = files.readraw(kpathfile, 79);
   if (!path.ok()) return 1;
   // As in the door, a data directory that cannot be entered leaves the files where the start is.

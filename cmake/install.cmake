@@ -40,8 +40,7 @@ install(FILES ${GRIMSTAY_TEXTS} DESTINATION ${GRIMSTAY_TEXTS_DIR} COMPONENT text
 
 # Left out of a cross build: its shell scripts start the installed programs
 # themselves, which a kernel without a binfmt_misc handler for the target
-# cannot run (tests/package_check.sh checks what can be checked); a
-# build for Windows is shipped as a zip instead (cmake/windows-zip.cmake).
+# cannot run (tests/package_check.sh checks what can be checked).
 if(GRIMSTAY_WITH_TESTS AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME install
            COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh

@@ -59,7 +59,7 @@ Status GameLog::append(std::string_view event) {
   if (!rotationfailed_) {
     if (auto size = files_.filesize(path); size.ok() && *size >= klogsize) rotate();
   }
-  const FileMode mode = files_.filemode(store_.pathof(kplayersfile)).valueor(FileMode{0644, std::nullopt});
+  const FileMode mode = files_.filemode(store_.pathof(kplayersfile)).value_or(FileMode{0644, std::nullopt});
   Status written = files_.appendfile(path, line(event) + "\n", mode);
   if (written.ok()) lastevent_ = event;
   return written;

@@ -131,7 +131,7 @@ int checkvisit(const CommandLine& command, FileSystem& files, TextOut& out) {
   const Result<DropFile> drop = readdropfile(files, command.path, command.format);
   bool starts = checkdropfile(command, drop, out);
   if (drop.ok()) starts = checkline(command, *drop, out) && starts;
-  const std::string startdir = files.currentdirectory().valueor("");
+  const std::string startdir = files.currentdirectory().value_or("");
   if (auto earlier = files.filesize(joinpath(startdir, kerrfile)); earlier.ok()) {
     out << kerrfile << ": " << joinpath(startdir, kerrfile) << " holds " << *earlier << " bytes of earlier messages\n";
   }
@@ -146,7 +146,7 @@ int checkvisit(const CommandLine& command, FileSystem& files, TextOut& out) {
   std::string datadir = startdir;
   // Entered and left again: the data directory is found as a visit finds it.
   if (Status entered = files.changedirectory(*named); entered.ok()) {
-    datadir = files.currentdirectory().valueor(*named);
+    datadir = files.currentdirectory().value_or(*named);
     files.changedirectory(startdir).ignore();
     out << "data directory: " << datadir << "\n";
   } else {

@@ -21,7 +21,7 @@ int rundoor(int argc, const char* const* argv, FileSystem& files) {
   DescriptorOut out(1);
   DescriptorOut standarderror(2);
   SystemClock clock;
-  OperatorOut errors(standarderror, files, clock, "grimstay", joinpath(files.currentdirectory().valueor(""), kerrfile));
+  OperatorOut errors(standarderror, files, clock, "grimstay", joinpath(files.currentdirectory().value_or(""), kerrfile));
   // Until the caller's line is known it is standard input and output.
   errors.setcallersline(errorsoncallersline(std::nullopt));
   StringOut mistake;

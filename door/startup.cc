@@ -23,7 +23,7 @@ namespace {
 void enterdatadirectory(Session& s, const std::string& named) {
   const Status entered = s.files.changedirectory(named);
   if (entered.ok()) {
-    s.store.setdirectory(s.files.currentdirectory().valueor(""));
+    s.store.setdirectory(s.files.currentdirectory().value_or(""));
     s.log.begin(s.node, textof(s.door.alias));
     return;
   }
@@ -80,7 +80,7 @@ StartupEnd startup(Session& s, const Result<DropFile>& drop, DropFormat format) 
   s.random.seed(static_cast<std::uint32_t>(s.started));
   // Only the return at the farewell uses startdir; a working directory that
   // cannot be read leaves it empty and the door where it is.
-  s.startdir = s.files.currentdirectory().valueor("");
+  s.startdir = s.files.currentdirectory().value_or("");
   auto datadir = readpathfile(s.files, kpathfile);
   if (!datadir.ok()) {
     say(s, "There is a problem");

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(status == 0, "a visit on files in memory ends with status 0");
   require(console.waitswithlock == 0, "no lock is held while the caller is waited for");
   require(files.locksheld() == 0 && files.nestedlocks() == 0, "the lock is given back, and never taken twice");
-  require(files.currentdirectory().valueor("") == "/bbs", "the farewell returns to the start directory");
+  require(files.currentdirectory().value_or("") == "/bbs", "the farewell returns to the start directory");
   for (const std::string& path : files.filesin("/bbs/grimdir")) {
     const std::string name = path.substr(path.rfind('/') + 1);
     require(!istemporaryname(name) && name != kjournalfile, "no temporary is left in the data directory");

@@ -82,7 +82,7 @@ void PosixConsole::flush() {
 bool PosixConsole::receive(std::string& into, int timeout_ms) {
   for (;;) {
     if (inputgone_ || dead_ || hangupsignalled()) return false;
-    pollfd fds[2] = {{infd_, POLLIN, 0}, {hangupsignalfd(), POLLIN, 0}};
+    pollfd fds[2] = {{infd_, POLLIN, 0}, {hangupdescriptor(), POLLIN, 0}};
     nfds_t count = fds[1].fd >= 0 ? 2 : 1;
     int ready = poll(fds, count, timeout_ms);
     if (hangupsignalled()) return false;

@@ -64,7 +64,7 @@ bool hangupsignalled() { return signalled != 0; }
 
 bool terminatesignalledfirst() { return firstsignal == SIGTERM; }
 
-int hangupsignalfd() { return wakepipe[0]; }
+int hangupdescriptor() { return wakepipe[0]; }
 
 void restoreterminalonsignal(int fd, const termios& settings) {
   terminalheld = 0;

@@ -4,7 +4,7 @@
 namespace grimstay {
 
 // A descriptor that becomes readable when a hang-up signal arrives, for poll().
-int hangupsignalfd();
+int hangupdescriptor();
 
 // Puts the terminal on fd back to these settings if a signal ends the program
 // before the console could (a crash, SIGINT, SIGQUIT, a SIGTERM that the

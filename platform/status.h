@@ -66,7 +66,7 @@ class [[nodiscard]] Result {
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
   // The value, or fallback when there is none.
-  T valueor(T fallback) const { return ok() ? value() : std::move(fallback); }
+  T value_or(T fallback) const { return ok() ? value() : std::move(fallback); }
 
  private:
   std::variant<T, Status> held_;

@@ -6,7 +6,7 @@
 namespace grimstay {
 
 void markvisit(Session& s) {
-  const FileMode mode = s.files.filemode(s.store.pathof(kplayersfile)).valueor(FileMode{0644, std::nullopt});
+  const FileMode mode = s.files.filemode(s.store.pathof(kplayersfile)).value_or(FileMode{0644, std::nullopt});
   auto mark = s.files.markfile(s.store.pathof(visitmarkname(processid())), mode);
   if (!mark.ok()) return;
   s.visitmark = std::move(*mark);

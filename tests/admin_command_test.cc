@@ -250,7 +250,7 @@ TEST_F(Command, CheckAndRepairStopAtAFileWhoseSizeCannotBeHad) {
   writebytes(game.data("players.gs"), playersimage(damaged));
   const std::string before = game.images();
   for (const char* command : {"check", "repair"}) {
-    PosixFileSystem disk;
+    SystemFileSystem disk;
     UnmeasurableObjects files(disk);
     const AdminRun ran = rungsadmin({"--dir", game.dir.path().string(), command}, clock, files);
     EXPECT_EQ(ran.status, 3) << command;

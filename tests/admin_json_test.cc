@@ -23,7 +23,7 @@ Tables roundtrip(const Tables& game) {
   const Result<Json> parsed = parsegame(exportgame(game).dump(2, ' ', true));
   EXPECT_TRUE(parsed.ok()) << parsed.status().message();
   Tables back;
-  const Status imported = importgame(parsed.valueor(Json()), back);
+  const Status imported = importgame(parsed.value_or(Json()), back);
   EXPECT_TRUE(imported.ok()) << imported.message();
   return back;
 }

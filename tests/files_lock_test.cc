@@ -58,7 +58,7 @@ TEST_F(HostLocks, TheCountAtTheStartOfTheLockFileStaysReadableWhileItIsLocked) {
   ASSERT_TRUE(count.ok()) << count.status().message();
   EXPECT_EQ(*count, "00000042");
   ASSERT_TRUE(held->setcontents("00000043").ok());
-  EXPECT_EQ(files.readraw(path, 8).valueor(""), "00000043");
+  EXPECT_EQ(files.readraw(path, 8).value_or(""), "00000043");
 }
 
 TEST_F(HostLocks, AMarkIsHeldForAsLongAsItsLockLives) {

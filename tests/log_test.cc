@@ -148,7 +148,7 @@ void racetherotation(int nodes, int lines) {
           char byte;
           // All start together, when the test closes the pipe.
           if (read(start[0], &byte, 1) != 0) return 2;
-          PosixFileSystem files;
+          SystemFileSystem files;
           SystemClock clock;
           StringOut errors;
           Store store(files, dir.path().string());

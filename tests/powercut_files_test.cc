@@ -192,7 +192,7 @@ TEST(Cut, AfterTheCountedCallTheNextThrowsAndTheDiskStaysDeadUntilRestarted) {
   EXPECT_EQ(fs.namesin("/d"), std::set<std::string>{"old.gs"});
   EXPECT_FALSE((*file)->append("MORE").ok()) << "a file of the process before the cut";
   EXPECT_EQ(fs.calls().size(), 2u) << "which is no call of the process after it";
-  EXPECT_EQ(fs.readraw("/d/old.gs", 10).valueor(""), "OLD");
+  EXPECT_EQ(fs.readraw("/d/old.gs", 10).value_or(""), "OLD");
 }
 
 TEST(Cut, DropsEveryLockAndMarkAndTheirEndsChangeNothingAfterwards) {

@@ -172,7 +172,7 @@ void lengthendatafiles(const std::string& datadir) {
     const std::string path = datadir + "/" + name;
     writebytes(path, readbytes(path) + "!");
   }
-  PosixFileSystem disk;
+  SystemFileSystem disk;
   Store other(disk, datadir);
   auto lock = other.lock(LockMode::exclusive);
   ASSERT_TRUE(lock.ok());
