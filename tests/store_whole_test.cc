@@ -4,12 +4,13 @@
 // its image already is left as it is. A plain transaction writes what it
 // changed.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/store.h"
 #include "tests/support/datafiles.h"
+#include "tests/support/faulty_files.h"
 #include "tests/support/tempdir.h"
 
 namespace grimstay {
@@ -25,15 +26,15 @@ class Whole : public testing::Test {
   std::string bytesof(const char* name) const { return readbytes(dir.file(name)); }
 
   TempDir dir;
-  SystemFileSystem disk;
+  SystemFileSystem system;
+  FaultyFileSystem disk{system};  // fails nothing: its log tells what was written
   Store store{disk, dir.path().string()};
   Tables game;
 };
 
-// The file's identity on the disk: a commit renames a new file over it.
-ino_t inodeof(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+// Whether a commit put a new file in the place of the one named.
+bool replaced(const FaultyFileSystem& files, const std::string& path) {
+  return std::count(files.log().begin(), files.log().end(), "replace " + path) != 0;
 }
 
 TEST_F(Whole, WritesAFileOfTheWrongSizeWholeAlthoughNothingChanged) {
@@ -41,7 +42,6 @@ TEST_F(Whole, WritesAFileOfTheWrongSizeWholeAlthoughNothingChanged) {
   writebytes(dir.file("players.gs"), playersimage(game).substr(0, 4100));
   writebytes(dir.file("objects.gs"), objectsimage(game) + "litter");
   Tables view;
-  const ino_t squels = inodeof(dir.file("squel.gs"));
   ASSERT_TRUE(store.save(view).ok());
 
   // What the short file lacked reads as empty records, and is written so.
@@ -53,17 +53,18 @@ TEST_F(Whole, WritesAFileOfTheWrongSizeWholeAlthoughNothingChanged) {
   EXPECT_EQ(bytesof("players.gs"), playersimage(expected));
   EXPECT_EQ(bytesof("objects.gs"), objectsimage(game));
   EXPECT_EQ(bytesof("squel.gs"), squelsimage(game));
-  EXPECT_EQ(inodeof(dir.file("squel.gs")), squels) << "a file that holds its image is not written again";
+  EXPECT_TRUE(replaced(disk, dir.file("players.gs")));
+  EXPECT_FALSE(replaced(disk, dir.file("squel.gs"))) << "a file that holds its image is not written again";
   EXPECT_EQ(strayfiles(dir.path().string(), {"players.gs", "objects.gs", "squel.gs", klockfile}), "");
 }
 
 TEST_F(Whole, ATransactionWritesWhatChangedAndLeavesTheRestAsItIsShortOrNot) {
   const std::string shortplayers = playersimage(game).substr(0, 4100);
   writebytes(dir.file("players.gs"), shortplayers);
-  const ino_t players = inodeof(dir.file("players.gs"));
   Tables view;
   ASSERT_TRUE(store.transact(view, [](Tables& t) { ++t.object[7].location; }).ok());
-  EXPECT_EQ(inodeof(dir.file("players.gs")), players) << "an unchanged file stays as it was";
+  EXPECT_TRUE(replaced(disk, dir.file("objects.gs")));
+  EXPECT_FALSE(replaced(disk, dir.file("players.gs"))) << "an unchanged file stays as it was";
   Tables expected = game;
   ++expected.object[7].location;
   EXPECT_EQ(bytesof("objects.gs"), objectsimage(expected));
