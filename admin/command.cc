@@ -299,6 +299,9 @@ int runonline(AdminServices& s, Game& game) {
 int rungsadmin(int argc, const char* const* argv, AdminServices& s) {
   Options o;
   CLI::App app(kdescription, "gsadmin");
+  // Options are written --name on every system: a path such as /srv/game is
+  // a path, not a Windows-style option.
+  app.allow_windows_style_options(false);
   app.get_formatter()->column_width(22);
   app.fallthrough();
   app.require_subcommand(0, 1);

@@ -50,7 +50,9 @@ std::string judge(PowercutFileSystem& fs, const std::string& players, const std:
     return std::string("players.gs ") + (p ? p == players ? "new" : "torn" : "missing") + ", objects.gs " +
            (o ? o == objects ? "new" : "torn" : "missing");
   }
-  if (whole && fs.get("/bbs/path.gs") != kgamedir) return "the game stands but path.gs does not name it";
+  if (whole && fs.get("/bbs/path.gs") != joinpath("/bbs", kdatadirname)) {
+    return "the game stands but path.gs does not name it";
+  }
   if (ended && !whole) return "the game initgs made is lost";
   return "";
 }

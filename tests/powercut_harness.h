@@ -38,7 +38,8 @@ namespace grimstay {
 
 inline constexpr const char* kgamedir = "/bbs/grimdir";
 
-inline std::string ingame(const std::string& name) { return std::string(kgamedir) + "/" + name; }
+// As the store names them: joined with the host's separator.
+inline std::string ingame(const std::string& name) { return joinpath(kgamedir, name); }
 
 // Files by absolute path, each with its bytes or nothing when it is missing.
 using Files = std::map<std::string, std::optional<std::string>>;
