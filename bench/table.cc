@@ -69,7 +69,7 @@ std::vector<Row> rows(const AllFigures& a) {
   const double writesgoal = v.prompts + 1;  // one per prompt, and the farewell's
   return {
       {visits + "wall time", format("%.2f ms", v.wallms.grimstay), format("%.2f ms", v.wallms.baseline),
-       ratio(v.wallms), "ratio <= 1.5", verdict(v.wallms.grimstay <= 1.5 * v.wallms.baseline)},
+       ratio(v.wallms), "ratio <= 1.3", verdict(v.wallms.grimstay <= 1.3 * v.wallms.baseline)},
       {visits + "peak memory", format("%.0f kB", v.maxrsskb.grimstay), format("%.0f kB", v.maxrsskb.baseline),
        ratio(v.maxrsskb), "ratio <= 1.2", verdict(v.maxrsskb.grimstay <= 1.2 * v.maxrsskb.baseline)},
       {visits + "CPU time", format("%.2f ms", v.cpums.grimstay), format("%.2f ms", v.cpums.baseline),
@@ -115,8 +115,8 @@ std::vector<Row> noderows(const NodeFigures& n) {
        verdict(one <= 1.3 * n.movems.baseline)},
       {many + "key to screen, p50 (" + thousands(n.keys) + " keys)", milliseconds(n.p50ms), milliseconds(one),
        against(n.p50ms, one), "none", "-"},
-      {many + "key to screen, p99", milliseconds(n.p99ms), milliseconds(one), against(n.p99ms, one), "ratio <= 10",
-       verdict(n.p99ms <= 10 * one)},
+      {many + "key to screen, p99", milliseconds(n.p99ms), milliseconds(one), against(n.p99ms, one), "ratio <= 5",
+       verdict(n.p99ms <= 5 * one)},
       {many + "key to screen, p99 (the disk alone: " + std::to_string(n.diskwriters) + " writers, p99)",
        milliseconds(n.p99ms),
        milliseconds(n.diskp99ms), against(n.p99ms, n.diskp99ms), "none", "-"},
