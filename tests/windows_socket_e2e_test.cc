@@ -19,8 +19,8 @@ namespace {
 const std::string IAC = "\xff";
 const std::string NOP = IAC + "\xf1";
 
-std::string door32(const std::string& commtype, const std::string& handle) {
-  return droplines(11, {{1, commtype}, {2, handle}, {6, "Nobody Real"}, {7, "Big Bomber"}, {8, "254"}, {10, "1"}});
+std::string door32(const std::string& commtype, const std::string& handle, const std::string& alias = "Big Bomber") {
+  return droplines(11, {{1, commtype}, {2, handle}, {6, "Nobody Real"}, {7, alias}, {8, "254"}, {10, "1"}});
 }
 
 // A Windows BBS with a caller on telnet: it accepts the connection, writes
@@ -32,10 +32,10 @@ class WindowsSocketDoor : public testing::Test {
  protected:
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(makefreshgame(dir.path())); }
 
-  std::unique_ptr<Process> startdoor(const std::string& commtype) {
+  std::unique_ptr<Process> startdoor(const std::string& commtype, const std::string& alias = "Big Bomber") {
     Process::Options options{.line = Process::Line::socket};
-    options.beforestart = [&](int handle) {
-      writebytes(dir.file("door32.sys"), door32(commtype, std::to_string(handle)));
+    options.beforestart = [&, alias](int handle) {
+      writebytes(dir.file("door32.sys"), door32(commtype, std::to_string(handle), alias));
     };
     return std::make_unique<Process>(
         std::vector<std::string>{GRIMSTAY_BINARY, "--dropfile=door32", dir.file("door32.sys")}, dir.path().string(),
@@ -67,6 +67,29 @@ TEST_F(WindowsSocketDoor, TheInheritedSocketCarriesTheVisitAndItsTelnet) {
   EXPECT_EQ(door->standardoutput(), "") << "standard output stays untouched";
   EXPECT_EQ(door->errors(), "");
   EXPECT_EQ(bomber().moves, 31);
+}
+
+// A new caller on the inherited socket registers, walks a step and leaves:
+// his slot, his step and his moves are in players.gs.
+TEST_F(WindowsSocketDoor, ANewCallerRegistersMovesAndIsSaved) {
+  auto door = startdoor("2", "Newcomer");
+  answer(*door, "Hit return to continue>>>>>>>>>", "\r");
+  answer(*door, "Your Choice>>>", "3");
+  answer(*door, "Would You like to Register???", "y");
+  see(*door, "Your number is 2");
+  answer(*door, "Hit Enter to Continue", "\r");
+  answer(*door, "Your Choice>>>", "7");
+  see(*door, "You are in  Lobby");
+  answer(*door, "Command>>", "n");
+  see(*door, "You have 49 moves left");
+  answer(*door, "Command>>", "q");
+  answer(*door, "Your Choice>>>", "8");
+  EXPECT_EQ(door->wait(), 0) << door->errors();
+  const PLAYER newcomer = playerat(readbytes(data("players.gs")), 2);
+  EXPECT_EQ(textof(newcomer.playername), "Newcomer");
+  EXPECT_EQ(newcomer.used, 1);
+  EXPECT_EQ(newcomer.moves, 49);
+  EXPECT_EQ(newcomer.location, 11) << "north of the Lobby";
 }
 
 TEST_F(WindowsSocketDoor, ASocketClosedInTheHotelEndsTheVisitSaved) {
