@@ -22,6 +22,19 @@ bool Process::waitfor(const std::string& text, int timeout_ms) {
   }
 }
 
+void Process::drain() {
+  // What the program wrote is all there once it has gone; a line that some
+  // other holder keeps open (a kept terminal) is read until it falls silent.
+  const std::int64_t drained = nowms() + 5000;
+  while (nowms() < drained && std::any_of(open_, open_ + kchannels, [](bool o) { return o; })) {
+    const std::size_t before = output_.size() + errors_.size() + standardoutput_.size();
+    const bool wasopen[kchannels] = {open_[kline], open_[kerrors], open_[kstdout]};
+    readavailable(100);
+    const bool closed = !std::equal(open_, open_ + kchannels, wasopen);
+    if (!closed && output_.size() + errors_.size() + standardoutput_.size() == before) break;
+  }
+}
+
 void Process::forget() {
   forgotten_ += output_.size();
   output_.clear();

@@ -111,6 +111,8 @@ class Process {
              const std::function<int()>* body, const Options& options);
   // Reads what arrives on the open channels within timeout_ms.
   void readavailable(int timeout_ms);
+  // Once the program has gone: reads what it left on every channel.
+  void drain();
   std::string& bufferof(int channel);
 
   pid_t pid_ = -1;

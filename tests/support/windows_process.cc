@@ -273,15 +273,7 @@ int Process::wait(int timeout_ms) {
     if (nowms() >= end) return kstillrunning;
     readavailable(20);
   }
-  // What the program wrote is all there once it has gone.
-  const std::int64_t drained = nowms() + 5000;
-  while (nowms() < drained && std::any_of(open_, open_ + kchannels, [](bool o) { return o; })) {
-    const std::size_t before = output_.size() + errors_.size() + standardoutput_.size();
-    const bool wasopen[kchannels] = {open_[kline], open_[kerrors], open_[kstdout]};
-    readavailable(100);
-    const bool closed = !std::equal(open_, open_ + kchannels, wasopen);
-    if (!closed && output_.size() + errors_.size() + standardoutput_.size() == before) break;
-  }
+  drain();
   return exitstatus_;
 }
 
